@@ -1,0 +1,21 @@
+# qivxf_plugin(<PluginName> <kernel sources>...)
+# Builds <PluginName>.so from plugins/<PluginName>.cpp, the kernel sources and
+# the framework, exporting plugMain and nothing else.
+set(QIVXF_PLUGIN_OUTPUT_DIR ${CMAKE_BINARY_DIR}/plugins)
+
+function(qivxf_plugin name)
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+    add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/plugins/${name}.cpp ${ARGN})
+    target_link_libraries(${name} PRIVATE qivxf_framework)
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME ${name}
+        LIBRARY_OUTPUT_DIRECTORY ${QIVXF_PLUGIN_OUTPUT_DIR}
+        RUNTIME_OUTPUT_DIRECTORY ${QIVXF_PLUGIN_OUTPUT_DIR})
+    if(NOT WIN32)
+        target_link_options(${name} PRIVATE
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QIVXF_PLUGINS ${name})
+endfunction()

@@ -1,0 +1,139 @@
+// The two FreeFrame front ends and the common entry of every kernel.
+#include <cstring>
+#include <new>
+
+#include "framework/handlers.h"
+#include "framework/message.h"
+#include "framework/pixels.h"
+
+namespace {
+
+constexpr char kNotReady[] = "pPlugObj->fMultiReady is false, setup for processing hasn't been done.";
+constexpr char kNoFrame[] = "Error: frame data is NULL";
+constexpr char kOutOfMemory[] = "Error: out of memory";
+constexpr char kMultiCaption[] = "Qiv_Multi";
+
+uint32_t fail(const char* text, const char* caption) {
+    showMessage(text, caption);
+    return FF_FAIL;
+}
+
+void clampAll(PlugObj& instance) {
+    clampParameters(instance.fParams, kPlugin.identity.paramCount);
+}
+
+// Loads the host's frames into the instance's own image set: one input, one
+// output, everything else released. Buffers are reused from frame to frame.
+bool loadOwnImages(PlugObj& instance, const void* input, const void* output, const char* caption) {
+    MultiFrame& set = instance.fOwnMulti;
+    instance.fMulti = &set;
+    try {
+        set.fNumInputs = 1;
+        set.fNumOutputs = 1;
+        for (int k = 0; k < kMaxImages; ++k) {
+            if (k == 0) {
+                prepareImage(*set.fInputs[0], input, instance.width(), instance.height(),
+                             instance.bytesPerPixel());
+                prepareImage(*set.fOutputs[0], output, instance.width(), instance.height(),
+                             instance.bytesPerPixel());
+            } else {
+                releaseImage(*set.fInputs[k]);
+                releaseImage(*set.fOutputs[k]);
+            }
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        showMessage(kOutOfMemory, caption);
+        return false;
+    }
+}
+
+const uint8_t* ownOutput(const PlugObj& instance) { return instance.fOwnMulti.fOutputs[0]->fPixels; }
+
+DirectionControls directionControls(PlugObj& instance) {
+    return {&instance.fDirection, instance.param(1), instance.param(2)};
+}
+
+}  // namespace
+
+uint32_t processFrame(PlugObj& instance, void* frame) {
+    constexpr char kCaption[] = "processFrame Error";
+    if (!instance.fMultiReady) return fail(kNotReady, kCaption);
+    if (frame == nullptr) return fail(kNoFrame, kCaption);
+    clampAll(instance);
+    if (!loadOwnImages(instance, frame, frame, kCaption)) return FF_FAIL;
+    const uint32_t result = processFrameMulti(instance, instance.fMulti);
+    if (result != FF_SUCCESS) return result;
+    std::memcpy(frame, ownOutput(instance), instance.frameBytes());
+    return FF_SUCCESS;
+}
+
+uint32_t processFrameCopy(PlugObj& instance, const ProcessFrameCopyStruct* frames) {
+    constexpr char kCaption[] = "processFrameCopy Error";
+    if (!instance.fMultiReady) return fail(kNotReady, kCaption);
+    if (frames != nullptr && frames->numInputFrames == 0) return FF_FAIL;
+    if (frames == nullptr || frames->InputFrames == nullptr || frames->InputFrames[0] == nullptr ||
+        frames->OutputFrame == nullptr) {
+        return fail(kNoFrame, kCaption);
+    }
+    clampAll(instance);
+    if (!loadOwnImages(instance, frames->InputFrames[0], frames->OutputFrame, kCaption)) {
+        return FF_FAIL;
+    }
+    const uint32_t result = processFrameMulti(instance, instance.fMulti);
+    if (result == FF_SUCCESS) {
+        std::memcpy(frames->OutputFrame, ownOutput(instance), instance.frameBytes());
+    } else {
+        std::memset(frames->OutputFrame, 0, instance.frameBytes());
+    }
+    return result;
+}
+
+uint32_t processFrameMulti(PlugObj& instance, MultiFrame* pFrameData) {
+    clampAll(instance);
+    if (!instance.fMultiReady) return fail("Error: fMultiReady == false", kMultiCaption);
+    if (instance.fMulti == nullptr) return fail("Error: fMulti == NULL", kMultiCaption);
+    if (pFrameData == nullptr) return fail("Error: pFrameData == NULL", kMultiCaption);
+
+    // A private copy: a caller's images are used for this frame only and never
+    // become the instance's, so nothing of the caller's is ever released.
+    const MultiFrame set = *pFrameData;
+    const int width = instance.width();
+    const int height = instance.height();
+    const int bytesPerPixel = instance.bytesPerPixel();
+    const FrameImage* first = set.fNumInputs >= 1 ? set.fInputs[0] : nullptr;
+    const FrameImage* second = set.fNumInputs >= 2 ? set.fInputs[1] : first;
+    const FrameImage* output = set.fNumOutputs >= 1 ? set.fOutputs[0] : nullptr;
+    if (!imageFits(first, width, height, bytesPerPixel) ||
+        !imageFits(second, width, height, bytesPerPixel) ||
+        !imageFits(output, width, height, bytesPerPixel)) {
+        return fail("Error: No valid input data present", kMultiCaption);
+    }
+
+    const bool hasDirection = kPlugin.identity.hasDirection();
+    const DirectionControls controls = hasDirection ? directionControls(instance) : DirectionControls{};
+    const Transition transition = resolveTransition(instance.param(0), first->fPixels, second->fPixels,
+                                                    hasDirection ? &controls : nullptr);
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    const Frame frame{width,
+                      height,
+                      bytesPerPixel,
+                      rowBytes,
+                      rowBytes * static_cast<size_t>(height),
+                      transition.position,
+                      transition.mixStep,
+                      transition.fromImage,
+                      transition.toImage,
+                      output->fPixels,
+                      instance.fWork.get()};
+
+    if (kPlugin.beforeEnds != nullptr) kPlugin.beforeEnds(instance, frame);
+    if (transition.atStart()) {
+        copyFrame(frame.output, frame.fromImage, frame.frameBytes);
+    } else if (transition.atEnd()) {
+        copyFrame(frame.output, frame.toImage, frame.frameBytes);
+    } else {
+        kPlugin.draw(instance, frame);
+    }
+    return FF_SUCCESS;
+}

@@ -1,0 +1,37 @@
+// Building blocks of the pixel loops, shared by every kernel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// The family's blend: a + ((b - a) * weight >> 8), the shift rounding towards
+// minus infinity, weight 0 to 255. The result always lies between a and b.
+inline uint8_t blendByte(int a, int b, int weight) {
+    return static_cast<uint8_t>(a + (((b - a) * weight) >> 8));
+}
+
+// Whole-frame copy that tolerates a caller passing one buffer as both.
+inline void copyFrame(uint8_t* destination, const uint8_t* source, size_t bytes) {
+    if (destination != source) std::memmove(destination, source, bytes);
+}
+
+template <int BytesPerPixel>
+using PixelSize = std::integral_constant<int, BytesPerPixel>;
+
+// Runs body(PixelSize<3>{}) or body(PixelSize<4>{}), so that each pixel loop
+// is compiled once per pixel size with the size as a constant.
+template <class Body>
+inline void withPixelSize(int bytesPerPixel, Body&& body) {
+    if (bytesPerPixel == 4) {
+        body(PixelSize<4>{});
+    } else {
+        body(PixelSize<3>{});
+    }
+}
+
+template <int BytesPerPixel>
+inline void copyPixel(uint8_t* destination, const uint8_t* source) {
+    std::memcpy(destination, source, BytesPerPixel);
+}

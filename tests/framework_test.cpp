@@ -1,0 +1,248 @@
+// Framework internals: the transition position, display texts, the image
+// records and the texts of the error messages (through a capturing sink).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/message.h"
+#include "framework/multiframe.h"
+#include "framework/parameters.h"
+#include "framework/position.h"
+#include "tests/host.h"
+
+namespace {
+
+// ---- Transition position -------------------------------------------------
+
+const uint8_t kInput0[1] = {0};
+const uint8_t kInput1[1] = {1};
+
+struct FaderStep {
+    float crossFade;
+    float pingPong;
+    float reverse;
+    double position;  // expected
+    bool exchanged;   // expected: input 1 is the from-image
+};
+
+void runFader(const std::vector<FaderStep>& steps) {
+    DirectionState state;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const FaderStep& step = steps[i];
+        const DirectionControls controls{&state, step.pingPong, step.reverse};
+        const Transition t = resolveTransition(step.crossFade, kInput0, kInput1, &controls);
+        SCOPED_TRACE("step " + std::to_string(i) + " at Cross Fade " + std::to_string(step.crossFade));
+        EXPECT_DOUBLE_EQ(t.position, step.position);
+        EXPECT_EQ(t.mixStep, int(step.position * 255.0));
+        EXPECT_EQ(t.fromImage, step.exchanged ? kInput1 : kInput0);
+        EXPECT_EQ(t.toImage, step.exchanged ? kInput0 : kInput1);
+    }
+}
+
+double widened(float value) { return double(value); }
+
+TEST(TransitionPosition, DirectionTableOverASequence) {
+    runFader({
+        {0.2f, 0, 0, widened(0.2f), false},          // rising: forwards
+        {0.6f, 0, 0, widened(0.6f), false},
+        {0.6f, 0, 0, widened(0.6f), false},          // resting after a rise
+        {0.3f, 0, 0, 1 - widened(0.3f), true},       // falling: backwards, roles exchanged
+        {0.3f, 0, 0, 1 - widened(0.3f), true},       // resting after a fall keeps backwards
+        {0.4f, 0, 0, widened(0.4f), false},          // rising again
+        {0.3f, 0, 1, 1 - (1 - widened(0.3f)), false},  // falling with Reverse: exchanges cancel
+        {0.5f, 0, 1, 1 - widened(0.5f), true},       // rising with Reverse
+        {0.5f, 0, 0.5f, widened(0.5f), false},       // Reverse exactly 0.5 is off
+    });
+}
+
+TEST(TransitionPosition, PingPongOnRunsForwardsAndLeavesTheLastValue) {
+    runFader({
+        {0.8f, 0, 0, widened(0.8f), false},         // remembered: 0.8
+        {0.3f, 1, 0, widened(0.3f), false},         // Ping Pong on: forwards whatever the movement
+        {0.1f, 0.5f, 0, widened(0.1f), false},      // exactly 0.5 counts as on
+        {0.1f, 1, 1, 1 - widened(0.1f), true},      // Reverse alone
+        {0.5f, 0, 0, 1 - widened(0.5f), true},      // off again: 0.5 < 0.8 is a fall
+    });
+}
+
+TEST(TransitionPosition, JumpFromOneToZeroShowsInputZero) {
+    DirectionState state;
+    const DirectionControls controls{&state, 0, 0};
+    resolveTransition(1.0f, kInput0, kInput1, &controls);
+    const Transition t = resolveTransition(0.0f, kInput0, kInput1, &controls);
+    EXPECT_EQ(t.mixStep, 255);
+    EXPECT_TRUE(t.atEnd());
+    EXPECT_EQ(t.toImage, kInput0);
+}
+
+TEST(TransitionPosition, WithoutDirectionStateThePositionIsCrossFade) {
+    const Transition t = resolveTransition(0.5f, kInput0, kInput1, nullptr);
+    EXPECT_EQ(t.position, 0.5);
+    EXPECT_EQ(t.mixStep, 127);
+    EXPECT_EQ(t.fromImage, kInput0);
+    EXPECT_TRUE(resolveTransition(1.0f / 256, kInput0, kInput1, nullptr).atStart());
+    EXPECT_FALSE(resolveTransition(254.9f / 255, kInput0, kInput1, nullptr).atEnd());
+}
+
+// ---- Parameters -----------------------------------------------------------
+
+std::string displayOf(float value) {
+    ParamSlot slot{value, {}};
+    formatDisplay(slot);
+    EXPECT_EQ(slot.fDisplay[15] == ' ' || slot.fDisplay[15] == '\0', true);
+    return std::string(slot.fDisplay, sizeof slot.fDisplay);
+}
+
+TEST(Parameters, DisplayTextIsFixedNotationPaddedWithBlanks) {
+    EXPECT_EQ(displayOf(0.25f), std::string("0.250000") + '\0' + "       ");
+    EXPECT_EQ(displayOf(-0.25f), std::string("-0.250000") + '\0' + "      ");
+    EXPECT_EQ(displayOf(0.23f), std::string("0.230000") + '\0' + "       ");
+    EXPECT_EQ(displayOf(12345678.0f), std::string("12345678.000000") + '\0');
+}
+
+TEST(Parameters, DisplayTextTooLongForFixedNotationUsesShortForm) {
+    EXPECT_EQ(displayOf(1e8f), std::string("1e+08") + '\0' + "          ");
+    EXPECT_EQ(displayOf(-1e7f), std::string("-1e+07") + '\0' + "         ");
+    EXPECT_EQ(displayOf(std::numeric_limits<float>::infinity()), std::string("inf") + '\0' + "            ");
+}
+
+TEST(Parameters, ClampingStoresValuesInsideTheUnitRange) {
+    ParamSlot slots[5] = {{1.7f, {}}, {-3.0f, {}}, {std::nanf(""), {}}, {0.4f, {}}, {-0.0f, {}}};
+    clampParameters(slots, 5);
+    EXPECT_EQ(slots[0].fValue, 1.0f);
+    EXPECT_EQ(slots[1].fValue, 0.0f);
+    EXPECT_EQ(slots[2].fValue, 0.0f);
+    EXPECT_EQ(slots[3].fValue, 0.4f);
+    EXPECT_EQ(slots[4].fValue, 0.0f);
+}
+
+// ---- Image records ---------------------------------------------------------
+
+TEST(ImageRecords, PreparedBufferIsReusedUntilTheGeometryChanges) {
+    FrameImage image{};
+    releaseImage(image);
+    EXPECT_EQ(image.fFormat, kFormatReleased);
+    Picture source = randomPicture(5, 3, 4, 1);
+    prepareImage(image, source.data(), 5, 3, 4);
+    uint8_t* first = image.fPixels;
+    EXPECT_EQ(image.fFormat, kFormatRgb);
+    EXPECT_EQ(std::memcmp(image.fPixels, source.data(), source.bytes.size()), 0);
+    prepareImage(image, source.data(), 5, 3, 4);
+    EXPECT_EQ(image.fPixels, first);
+    Picture other = randomPicture(3, 5, 3, 2);
+    prepareImage(image, other.data(), 3, 5, 3);
+    EXPECT_EQ(image.fWidth, 3);
+    EXPECT_EQ(image.fBytesPerPixel, 3);
+    EXPECT_EQ(std::memcmp(image.fPixels, other.data(), other.bytes.size()), 0);
+    releaseImage(image);
+    EXPECT_EQ(image.fPixels, nullptr);
+    EXPECT_EQ(image.fWidth, 0);
+    EXPECT_EQ(image.fBytesPerPixel, 0);
+}
+
+// ---- Messages --------------------------------------------------------------
+
+std::vector<std::string> messages;
+
+void captureMessage(const char* text, const char* caption) {
+    messages.push_back(std::string(caption) + ": " + text);
+}
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        messages.clear();
+        previous_ = setMessageSink(captureMessage);
+        VideoInfoStruct video{4, 2, FF_DEPTH_32, 1};
+        FFMixed input{};
+        input.PointerValue = &video;
+        instance_ = plugMain(FF_INSTANTIATE, input, nullptr).PointerValue;
+    }
+    void TearDown() override {
+        plugMain(FF_DEINSTANTIATE, FFMixed{}, instance_);
+        setMessageSink(previous_);
+    }
+    uint32_t call(uint32_t code, const void* input) {
+        FFMixed value{};
+        value.PointerValue = const_cast<void*>(input);
+        return plugMain(code, value, instance_).UIntValue;
+    }
+
+    void* instance_ = nullptr;
+    MessageSink previous_ = nullptr;
+    Picture picture_ = randomPicture(4, 2, 4, 7);
+};
+
+TEST_F(Messages, MultiFrameCallWithoutRecord) {
+    EXPECT_EQ(call(QIV_PROCESSFRAMEMULTI, nullptr), FF_FAIL);
+    EXPECT_EQ(messages, std::vector<std::string>{"Qiv_Multi: Error: pFrameData == NULL"});
+}
+
+TEST_F(Messages, MultiFrameCallWithUnusableImages) {
+    Picture wrongSize = randomPicture(2, 4, 4, 1);
+    Picture wrongDepth = randomPicture(4, 2, 3, 1);
+    FrameImage good = imageOf(picture_);
+    FrameImage noPixels = imageOf(picture_);
+    noPixels.fPixels = nullptr;
+    FrameImage sized = imageOf(wrongSize);
+    FrameImage depth = imageOf(wrongDepth);
+    struct Case {
+        const char* what;
+        uint32_t inputs;
+        FrameImage* first;
+        FrameImage* second;
+        uint32_t outputs;
+        FrameImage* output;
+    } cases[] = {
+        {"no inputs", 0, &good, nullptr, 1, &good},
+        {"no outputs", 1, &good, nullptr, 0, &good},
+        {"output without pixels", 1, &good, nullptr, 1, &noPixels},
+        {"null output record", 1, &good, nullptr, 1, nullptr},
+        {"null input record", 1, nullptr, nullptr, 1, &good},
+        {"second input missing", 2, &good, nullptr, 1, &good},
+        {"second input of another size", 2, &good, &sized, 1, &good},
+        {"input of another depth", 1, &depth, nullptr, 1, &good},
+        {"output of another size", 1, &good, nullptr, 1, &sized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        MultiFrame frames{};
+        frames.fNumInputs = c.inputs;
+        frames.fInputs[0] = c.first;
+        frames.fInputs[1] = c.second;
+        frames.fNumOutputs = c.outputs;
+        frames.fOutputs[0] = c.output;
+        EXPECT_EQ(call(QIV_PROCESSFRAMEMULTI, &frames), FF_FAIL);
+        EXPECT_EQ(messages, std::vector<std::string>{"Qiv_Multi: Error: No valid input data present"});
+    }
+}
+
+TEST_F(Messages, FrontEndsRefuseMissingFrames) {
+    EXPECT_EQ(call(FF_PROCESSFRAME, nullptr), FF_FAIL);
+    void* noInput[1] = {nullptr};
+    ProcessFrameCopyStruct withoutInput{1, noInput, picture_.data()};
+    EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &withoutInput), FF_FAIL);
+    void* inputs[1] = {picture_.data()};
+    ProcessFrameCopyStruct withoutOutput{1, inputs, nullptr};
+    EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &withoutOutput), FF_FAIL);
+    EXPECT_EQ(call(FF_PROCESSFRAMECOPY, nullptr), FF_FAIL);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].rfind("processFrame Error: ", 0), 0u);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(messages[i].rfind("processFrameCopy Error: ", 0), 0u);
+}
+
+TEST_F(Messages, NoInputFramesFailsSilently) {
+    Picture output(4, 2, 4, 9);
+    void* inputs[1] = {picture_.data()};
+    ProcessFrameCopyStruct record{0, inputs, output.data()};
+    EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &record), FF_FAIL);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(output, Picture(4, 2, 4, 9));
+}
+
+}  // namespace
