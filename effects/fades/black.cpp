@@ -4,17 +4,31 @@
 
 namespace {
 
-// Channels 0 to 2 scaled by factor / 256; byte 3 of a 4-byte pixel is 0 between the ends.
-template <int BytesPerPixel>
-void scaleChannels(uint8_t* output, const uint8_t* source, size_t pixelCount, unsigned factor) {
-    for (size_t pixel = 0; pixel < pixelCount; ++pixel) {
-        const uint8_t* from = source + pixel * BytesPerPixel;
-        uint8_t* to = output + pixel * BytesPerPixel;
-        for (int channel = 0; channel < 3; ++channel) {
-            to[channel] = static_cast<uint8_t>((from[channel] * factor) >> 8);
-        }
-        if constexpr (BytesPerPixel == 4) to[3] = 0;
+// Bytes of a pixel row pattern that repeats for both pixel sizes.
+constexpr size_t kWeightPeriod = 48;
+
+inline void scaleBytes(uint8_t* output, const uint8_t* source, const uint16_t* weights, size_t count) {
+    for (size_t byte = 0; byte < count; ++byte) {
+        output[byte] = static_cast<uint8_t>((source[byte] * weights[byte]) >> 8);
     }
+}
+
+// Every byte times its channel's weight / 256: the factor for channels 0 to 2,
+// and 0 for byte 3 of a 4-byte pixel, which so comes out 0 between the ends.
+// The weights repeat every kWeightPeriod bytes, a multiple of both pixel sizes,
+// so the frame is one byte stream and each block is one straight run of vector
+// multiplies with a fixed weight vector, whichever the pixel size.
+template <int BytesPerPixel>
+void scaleChannels(uint8_t* output, const uint8_t* source, size_t byteCount, unsigned factor) {
+    uint16_t weights[kWeightPeriod];
+    for (size_t byte = 0; byte < kWeightPeriod; ++byte) {
+        weights[byte] = static_cast<uint16_t>(byte % BytesPerPixel == 3 ? 0 : factor);
+    }
+    size_t start = 0;
+    for (; start + kWeightPeriod <= byteCount; start += kWeightPeriod) {
+        scaleBytes(output + start, source + start, weights, kWeightPeriod);
+    }
+    scaleBytes(output + start, source + start, weights, byteCount - start);
 }
 
 }  // namespace
@@ -26,6 +40,6 @@ void drawFadeThroughBlack(PlugObj&, const Frame& frame) {
                                            : static_cast<unsigned>((position - 0.5) * 510.0);
     const uint8_t* source = position <= 0.5 ? frame.fromImage : frame.toImage;
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        scaleChannels<pixelSize()>(frame.output, source, frame.pixelCount(), factor);
+        scaleChannels<pixelSize()>(frame.output, source, frame.frameBytes, factor);
     });
 }
