@@ -13,8 +13,11 @@ function(qivxf_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${QIVXF_PLUGIN_OUTPUT_DIR}
         RUNTIME_OUTPUT_DIRECTORY ${QIVXF_PLUGIN_OUTPUT_DIR})
     if(NOT WIN32)
+        # -z nodelete: a host's dlclose must not unmap the OpenMP runtime that
+        # a parallel row loop pulled in, while its idle worker threads live on.
         target_link_options(${name} PRIVATE
-            -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined)
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined
+            -Wl,-z,nodelete)
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
     endif()
     set_property(GLOBAL APPEND PROPERTY QIVXF_PLUGINS ${name})
