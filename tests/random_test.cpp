@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "framework/random.h"
+#include "tests/random_reference.h"
 
 namespace {
 
 // Drawn while the program starts, before any test has touched the state.
 const int kFirstDrawsAtLoad[3] = {drawRandom(), drawRandom(), drawRandom()};
-
-// The sequence written out from its definition in 64-bit arithmetic.
-class ReferenceGenerator {
-public:
-    explicit ReferenceGenerator(uint64_t seed) : state_(seed) {}
-    int draw() {
-        state_ = (state_ * 214013 + 2531011) % 4294967296;
-        return int(state_ / 65536 % 32768);
-    }
-
-private:
-    uint64_t state_;
-};
 
 TEST(Random, TheStateIsOneWhenTheLibraryLoads) {
     EXPECT_EQ(kFirstDrawsAtLoad[0], 41);
