@@ -175,7 +175,8 @@ TEST(CircleWipeValues, SmallDiscsSitOnTheCentrePixel) {
         SCOPED_TRACE(std::to_string(c.size) + " wide at t = " + std::to_string(c.t));
         PluginInstance instance(library, c.size, c.size, 3);
         instance.set(0, crossFadeForStep(c.t));
-        const Picture actual = instance.render(Picture(c.size, c.size, 3, 0), Picture(c.size, c.size, 3, 255));
+        const Picture actual =
+            instance.render(Picture(c.size, c.size, 3, 0), Picture(c.size, c.size, 3, 255));
         for (int y = 0; y < c.size; ++y) {
             for (int x = 0; x < c.size; ++x) {
                 const bool inside = x >= c.first && x <= c.last && y >= c.first && y <= c.last;
