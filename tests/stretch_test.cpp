@@ -254,7 +254,8 @@ TEST_P(StretchLayout, PartsSmallerThanTwoLines) {
     const int partLines[] = {1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (const int mixStep : {1, 127, 254}) {
         SCOPED_TRACE("mix step " + std::to_string(mixStep));
-        const std::vector<Source> sources = renderSources(axis(), 20, 3, bytesPerPixel(), crossFadeAt(mixStep), 1.0f);
+        const std::vector<Source> sources =
+            renderSources(axis(), 20, 3, bytesPerPixel(), crossFadeAt(mixStep), 1.0f);
         for (int part = 0; part < 10; ++part) {
             const Input first = part % 2 == 0 ? kTo : kFrom;
             const Input second = part % 2 == 0 ? kFrom : kTo;

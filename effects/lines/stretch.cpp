@@ -44,7 +44,8 @@ void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const Fra
         const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
         uint8_t* outputRow = canvas + rowStart;
         for (int column = 0; column < frame.width; ++column) {
-            copyPixel<BytesPerPixel>(outputRow + column * BytesPerPixel, sourceColumns[column] + rowStart);
+            copyPixel<BytesPerPixel>(outputRow + static_cast<size_t>(column) * BytesPerPixel,
+                                    sourceColumns[column] + rowStart);
         }
     }
 }
