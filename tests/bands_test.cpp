@@ -1,6 +1,6 @@
-// QivXFLinesH1 and QivXFLinesV1: the frame cut into bands of rows or columns,
-// a boundary travelling along every line, even and odd bands moving in
-// opposite directions, revealed in place or pushed.
+// QivXFLinesH1, QivXFLinesV1, QivXFScrollH1 and QivXFScrollV1: the frame cut
+// into bands of rows or columns, a boundary travelling along every line, even
+// and odd bands moving in opposite directions, revealed in place or pushed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@ struct Variant {
 const Variant kVariants[] = {
     {"QivXFLinesH1", false, false},
     {"QivXFLinesV1", true, false},
+    {"QivXFScrollH1", false, true},
+    {"QivXFScrollV1", true, true},
 };
 
 std::string variantName(const Variant& variant) { return variant.name; }
@@ -297,5 +299,46 @@ TEST_P(BandVariants, SplitPositions) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, BandVariants, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return variantName(info.param); });
+
+// Push at position 0.5 on lines of 640: both splits are 320. Output position
+// 0 shows the entering image's pixel A - 1 - split = 319, position split + 1
+// = 321 the leaving image's pixel 0, the last position its pixel 318.
+struct PushPoint {
+    int line;  // 0: even band, 1: odd band
+    int outputAlong;
+    bool fromToImage;
+    int sourceAlong;
+};
+
+const PushPoint kPushPoints[] = {
+    {0, 0, true, 319},   {0, 320, true, 639}, {0, 321, false, 0}, {0, 639, false, 318},
+    {1, 0, false, 319},  {1, 320, false, 639}, {1, 321, true, 0},  {1, 639, true, 318},
+};
+
+TEST(BandPush, EnteringImageShowsItsFarEnd) {
+    for (const Variant& variant : kVariants) {
+        if (!variant.push) continue;
+        SCOPED_TRACE(variant.name);
+        PluginLibrary library(variant.name);
+        for (const int bytesPerPixel : {3, 4}) {
+            const int width = variant.columns ? 2 : 640;
+            const int height = variant.columns ? 640 : 2;
+            PluginInstance instance(library, width, height, bytesPerPixel);
+            const Picture from = randomPicture(width, height, bytesPerPixel, 12);
+            const Picture to = randomPicture(width, height, bytesPerPixel, 13);
+            instance.set(3, 1.0f);
+            instance.set(0, 0.5f);
+            const Picture output = drawn(instance, from, to);
+            for (const PushPoint& point : kPushPoints) {
+                const Picture& source = point.fromToImage ? to : from;
+                EXPECT_EQ(std::memcmp(linePixel(variant, output, point.line, point.outputAlong),
+                                      linePixel(variant, source, point.line, point.sourceAlong),
+                                      size_t(bytesPerPixel)),
+                          0)
+                    << "line " << point.line << ", position " << point.outputAlong;
+            }
+        }
+    }
+}
 
 }  // namespace
