@@ -80,9 +80,12 @@ template <int BytesPerPixel>
 void drawRow(uint8_t* outputRow, const uint8_t* fromRow, const uint8_t* pieceRow,
              const PieceColumns& columns, int width, int mixStep) {
     static constexpr uint8_t kBlack[BytesPerPixel] = {};
+    // Locals, as the output bytes written could alias the vectors' pointers.
+    const uint32_t* fromOffsets = columns.fromOffset.data();
+    const uint32_t* pieceOffsets = columns.pieceOffset.data();
     for (size_t column = 0; column < static_cast<size_t>(width); ++column) {
-        const uint8_t* fromPixel = fromRow + columns.fromOffset[column];
-        const uint32_t pieceOffset = columns.pieceOffset[column];
+        const uint8_t* fromPixel = fromRow + fromOffsets[column];
+        const uint32_t pieceOffset = pieceOffsets[column];
         const bool inPiece = pieceRow != nullptr && pieceOffset != kGap;
         const uint8_t* piecePixel = inPiece ? pieceRow + pieceOffset : kBlack;
         uint8_t* outputPixel = outputRow + column * BytesPerPixel;
