@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/bytemap.h"
+
 namespace {
 
 constexpr uint32_t kGap = UINT32_MAX;
@@ -11,11 +13,18 @@ constexpr uint32_t kGap = UINT32_MAX;
 // The geometry of a column does not depend on the row, so it is worked out
 // once per frame: the byte offset, within a row, of the from-image pixel each
 // column samples, and of the to-image pixel its piece shows (kGap in a gap).
-struct PieceColumns : EffectState {
-    explicit PieceColumns(int width)
-        : fromOffset(static_cast<size_t>(width)), pieceOffset(static_cast<size_t>(width)) {}
+// A row's from-image and piece pixels are gathered into two lines first, so
+// that the blend runs over plain byte runs.
+struct PiecesState : EffectState {
+    PiecesState(int width, int bytesPerPixel)
+        : fromOffset(static_cast<size_t>(width)),
+          pieceOffset(static_cast<size_t>(width)),
+          fromLine(static_cast<size_t>(width) * bytesPerPixel),
+          pieceLine(fromLine.size()) {}
     std::vector<uint32_t> fromOffset;
     std::vector<uint32_t> pieceOffset;
+    std::vector<uint8_t> fromLine;
+    std::vector<uint8_t> pieceLine;
 };
 
 // One axis of the 3 x 3 grid: pieces a third of the frame, the outer two
@@ -64,41 +73,53 @@ uint32_t sampleIndex(double position, int size) {
 
 // The from-image column of each output column, carried by addition along the
 // row, and the to-image column its piece shows.
-void markColumns(PieceColumns& columns, const Frame& frame, WindowAxis window, GridAxis grid) {
+void markColumns(PiecesState& state, const Frame& frame, WindowAxis window, GridAxis grid) {
     const auto pixelBytes = static_cast<uint32_t>(frame.bytesPerPixel);
     double sampled = window.start;
     for (int column = 0; column < frame.width; ++column) {
-        columns.fromOffset[column] = sampleIndex(sampled, frame.width) * pixelBytes;
+        state.fromOffset[column] = sampleIndex(sampled, frame.width) * pixelBytes;
         sampled += window.step;
         const double source = pieceSource(column, grid);
-        columns.pieceOffset[column] = source < 0.0 ? kGap : static_cast<uint32_t>(source) * pixelBytes;
+        state.pieceOffset[column] = source < 0.0 ? kGap : static_cast<uint32_t>(source) * pixelBytes;
     }
 }
 
-// Every byte, the fourth included: a + floor((c - a) v / 256), c black in a gap.
+// The from-image pixels a row samples, in column order.
 template <int BytesPerPixel>
-void drawRow(uint8_t* outputRow, const uint8_t* fromRow, const uint8_t* pieceRow,
-             const PieceColumns& columns, int width, int mixStep) {
-    static constexpr uint8_t kBlack[BytesPerPixel] = {};
-    // Locals, as the output bytes written could alias the vectors' pointers.
-    const uint32_t* fromOffsets = columns.fromOffset.data();
-    const uint32_t* pieceOffsets = columns.pieceOffset.data();
-    for (size_t column = 0; column < static_cast<size_t>(width); ++column) {
-        const uint8_t* fromPixel = fromRow + fromOffsets[column];
-        const uint32_t pieceOffset = pieceOffsets[column];
-        const bool inPiece = pieceRow != nullptr && pieceOffset != kGap;
-        const uint8_t* piecePixel = inPiece ? pieceRow + pieceOffset : kBlack;
-        uint8_t* outputPixel = outputRow + column * BytesPerPixel;
-        for (int k = 0; k < BytesPerPixel; ++k) {
-            outputPixel[k] = blendByte(fromPixel[k], piecePixel[k], mixStep);
-        }
+void gatherFromPixels(uint8_t* line, const uint8_t* fromRow, const uint32_t* fromOffsets, size_t width) {
+    for (size_t column = 0; column < width; ++column) {
+        copyPixel<BytesPerPixel>(line + column * BytesPerPixel, fromRow + fromOffsets[column]);
     }
+}
+
+// The piece pixels of a row, black in the gaps; pieceRow is null in a gap row.
+template <int BytesPerPixel>
+void gatherPiecePixels(uint8_t* line, const uint8_t* pieceRow, const uint32_t* pieceOffsets, size_t width) {
+    static constexpr uint8_t kBlack[BytesPerPixel] = {};
+    for (size_t column = 0; column < width; ++column) {
+        const bool inPiece = pieceRow != nullptr && pieceOffsets[column] != kGap;
+        const uint8_t* piecePixel = inPiece ? pieceRow + pieceOffsets[column] : kBlack;
+        copyPixel<BytesPerPixel>(line + column * BytesPerPixel, piecePixel);
+    }
+}
+
+// Every byte, the fourth included: a + floor((c - a) v / 256), with a the
+// sampled from-image pixel and c the piece pixel.
+template <int BytesPerPixel>
+void drawRow(uint8_t* outputRow, const uint8_t* fromRow, const uint8_t* pieceRow, PiecesState& state,
+             const Frame& frame) {
+    const auto width = static_cast<size_t>(frame.width);
+    const int mixStep = frame.mixStep;
+    gatherFromPixels<BytesPerPixel>(state.fromLine.data(), fromRow, state.fromOffset.data(), width);
+    gatherPiecePixels<BytesPerPixel>(state.pieceLine.data(), pieceRow, state.pieceOffset.data(), width);
+    mapBytes(outputRow, nullptr, state.fromLine.data(), state.pieceLine.data(), frame.rowBytes,
+             [mixStep](uint8_t a, uint8_t c, size_t) { return blendByte(a, c, mixStep); });
 }
 
 }  // namespace
 
 std::unique_ptr<EffectState> createSquarePiecesState(const PlugObj& instance) {
-    return std::make_unique<PieceColumns>(instance.width());
+    return std::make_unique<PiecesState>(instance.width(), instance.bytesPerPixel());
 }
 
 void drawSquarePieces(PlugObj& instance, const Frame& frame) {
@@ -108,8 +129,8 @@ void drawSquarePieces(PlugObj& instance, const Frame& frame) {
     const double zoom = 1.0 - 0.9 * position * instance.param(4);
     const WindowAxis rowWindow = windowAxis(frame.height, zoom);
     const GridAxis rowGrid = gridAxis(frame.height, remaining, divisor);
-    PieceColumns& columns = instance.effect<PieceColumns>();
-    markColumns(columns, frame, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
+    PiecesState& state = instance.effect<PiecesState>();
+    markColumns(state, frame, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
 
     // Pixels are read from other places than the one written, which is safe
     // because only the front ends call this kernel: their output image is the
@@ -123,7 +144,7 @@ void drawSquarePieces(PlugObj& instance, const Frame& frame) {
             const uint8_t* pieceRow =
                 source < 0.0 ? nullptr : frame.toImage + static_cast<size_t>(source) * frame.rowBytes;
             uint8_t* outputRow = frame.output + static_cast<size_t>(row) * frame.rowBytes;
-            drawRow<pixelSize()>(outputRow, fromRow, pieceRow, columns, frame.width, frame.mixStep);
+            drawRow<pixelSize()>(outputRow, fromRow, pieceRow, state, frame);
         }
     });
 }
