@@ -1,6 +1,7 @@
 // The qivxf tool run as a user runs it: its list against the libraries' own
 // answers, its renders read back from PNG against direct plugMain calls.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,11 @@ std::vector<std::string> renderArguments(const std::string& plugin, const Plugin
     return arguments;
 }
 
+std::string renderName(const ::testing::TestParamInfo<std::tuple<std::string, int, bool>>& info) {
+    const auto& [plugin, bytesPerPixel, single] = info.param;
+    return plugin + (bytesPerPixel == 4 ? "_32bit" : "_24bit") + (single ? "_single" : "_multi");
+}
+
 class ToolRender : public ::testing::TestWithParam<std::tuple<std::string, int, bool>> {};
 
 TEST_P(ToolRender, FramesAreThoseOfDirectCalls) {
@@ -122,7 +128,46 @@ TEST_P(ToolRender, FramesAreThoseOfDirectCalls) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ToolRender,
                          ::testing::Combine(::testing::ValuesIn(builtPlugins()), ::testing::Values(3, 4),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         renderName);
+
+// Grey and palette files arrive as RGB; at Cross Fade 0 the output is the input.
+TEST(ToolPictures, GreyAndPaletteFilesAreConverted) {
+    const TempFolder folder;
+    constexpr int kSide = 5;
+    std::vector<uint8_t> greys(kSide * kSide);
+    std::vector<uint8_t> indices(kSide * kSide);
+    for (size_t i = 0; i < greys.size(); ++i) {
+        greys[i] = uint8_t(i * 10);
+        indices[i] = uint8_t(i % 3);
+    }
+    const uint8_t palette[3][3] = {{255, 0, 0}, {10, 200, 30}, {0, 0, 255}};
+    png_image grey{};
+    grey.version = PNG_IMAGE_VERSION;
+    grey.width = grey.height = kSide;
+    grey.format = PNG_FORMAT_GRAY;
+    ASSERT_TRUE(png_image_write_to_file(&grey, folder.file("grey.png").c_str(), 0, greys.data(), 0, nullptr));
+    png_image mapped{};
+    mapped.version = PNG_IMAGE_VERSION;
+    mapped.width = mapped.height = kSide;
+    mapped.format = PNG_FORMAT_RGB_COLORMAP;
+    mapped.colormap_entries = 3;
+    ASSERT_TRUE(png_image_write_to_file(&mapped, folder.file("palette.png").c_str(), 0, indices.data(), 0,
+                                        palette));
+
+    const ToolRun run = runTool({"render", "QivXFBlack1", "--from", folder.file("grey.png"), "--to",
+                                 folder.file("palette.png"), "--fader", "0,1", "--frames", folder.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture from = readTestPng(frameFile(folder, "QivXFBlack1", 0), 3);
+    const Picture to = readTestPng(frameFile(folder, "QivXFBlack1", 1), 3);
+    ASSERT_EQ(from.bytes.size(), greys.size() * 3);
+    ASSERT_EQ(to.bytes.size(), indices.size() * 3);
+    for (size_t i = 0; i < greys.size(); ++i) {
+        EXPECT_EQ(from.bytes[i * 3], greys[i]);
+        EXPECT_EQ(from.bytes[i * 3 + 2], greys[i]);
+        EXPECT_EQ(to.bytes[i * 3 + 1], palette[indices[i]][1]) << "pixel " << i;
+    }
+}
 
 TEST(ToolList, ShowsEveryLibraryWithItsOwnAnswers) {
     const ToolRun run = runTool({"list"});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "tools/label_font.h"
 
@@ -43,6 +44,13 @@ void copyFrame(Picture& sheet, const Picture& frame, int left, int top) {
     }
 }
 
+// As many leading characters of a column label as fit above its frame.
+std::string fitted(const std::string& label, int width, int scale) {
+    std::string text = label;
+    while (!text.empty() && textWidth(text, scale) > width) text.pop_back();
+    return text;
+}
+
 // Label text centred vertically beside the frame row.
 int labelTop(const Layout& layout, size_t row) {
     return layout.top(row) + (layout.frameHeight - kGlyphHeight * layout.scale) / 2;
@@ -57,7 +65,8 @@ Picture composeSheet(const std::vector<std::string>& columnLabels, const std::ve
     Picture sheet(width, height, 3, kGround);
     drawText(sheet, kMargin, kMargin, kColumnTitle, layout.scale, kInk);
     for (size_t column = 0; column < columnLabels.size(); ++column) {
-        drawText(sheet, layout.left(column), kMargin, columnLabels[column], layout.scale, kInk);
+        const std::string label = fitted(columnLabels[column], layout.frameWidth, layout.scale);
+        drawText(sheet, layout.left(column), kMargin, label, layout.scale, kInk);
     }
     for (size_t row = 0; row < rows.size(); ++row) {
         drawText(sheet, kMargin, labelTop(layout, row), rows[row].label, layout.scale, kInk);
