@@ -93,37 +93,53 @@ void storeShared(uint8_t* out, const uint8_t* a, const uint8_t* b, int mixStep) 
     }
 }
 
+// What one frame reads and draws into. Rows get it by value, so that their
+// byte stores cannot alias it and it stays in registers.
+struct Images {
+    const uint8_t* from;
+    const uint8_t* to;
+    uint8_t* canvas;
+    size_t rowBytes;
+};
+
+template <Travel kTravel, int Bytes>
+void drawPixelRow(Images images, const Partner* partners, size_t width, size_t row, Journey journey,
+                  int mixStep) {
+    const size_t rowStart = row * images.rowBytes;
+    for (size_t column = 0; column < width; ++column) {
+        const auto travelX = static_cast<size_t>(journey.at(partners[column].x, static_cast<int64_t>(column)));
+        const auto travelY = static_cast<size_t>(journey.at(partners[column].y, static_cast<int64_t>(row)));
+        const size_t travelled = travelY * images.rowBytes + travelX * Bytes;
+        const size_t home = rowStart + column * Bytes;
+        if constexpr (kTravel == Travel::gather) {
+            blendPixel<Bytes>(images.canvas + home, images.from + home, images.to + travelled, mixStep);
+        } else {
+            storeShared<Bytes>(images.canvas + travelled, images.from + travelled, images.to + travelled,
+                               mixStep);
+        }
+    }
+}
+
 template <Travel kTravel>
 void drawPixels(PlugObj& instance, const Frame& frame) {
-    const PartnerTable& table = instance.effect<PartnerTable>();
+    const Partner* partners = instance.effect<PartnerTable>().partners.get();
     const int mixStep = frame.mixStep;
     const Journey journey{mixStep, 255 - mixStep};
     const size_t width = static_cast<size_t>(frame.width);
     // Gathering reads the to-image away from the pixel it writes, so it draws
     // apart when the output is an input; scattering always draws into the
     // work buffer, which carries its pixels over to the next frame.
-    uint8_t* canvas = kTravel == Travel::gather ? frame.canvas() : frame.work;
+    const Images images{frame.fromImage, frame.toImage,
+                        kTravel == Travel::gather ? frame.canvas() : frame.work, frame.rowBytes};
 
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        constexpr int kBytes = decltype(pixelSize)::value;
         parallelRows(frame.height, [&](int row) {
-            const Partner* partners = table.partners.get() + static_cast<size_t>(row) * width;
-            const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
-            for (size_t column = 0; column < width; ++column) {
-                const size_t travelX = static_cast<size_t>(journey.at(partners[column].x, column));
-                const size_t travelY = static_cast<size_t>(journey.at(partners[column].y, row));
-                const size_t travelled = travelY * frame.rowBytes + travelX * kBytes;
-                const size_t home = rowStart + column * kBytes;
-                if constexpr (kTravel == Travel::gather) {
-                    blendPixel<kBytes>(canvas + home, frame.fromImage + home, frame.toImage + travelled, mixStep);
-                } else {
-                    storeShared<kBytes>(canvas + travelled, frame.fromImage + travelled,
-                                        frame.toImage + travelled, mixStep);
-                }
-            }
+            const auto rowIndex = static_cast<size_t>(row);
+            drawPixelRow<kTravel, decltype(pixelSize)::value>(images, partners + rowIndex * width, width, rowIndex,
+                                                              journey, mixStep);
         });
     });
-    frame.finish(canvas);
+    frame.finish(images.canvas);
 }
 
 }  // namespace
