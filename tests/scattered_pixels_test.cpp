@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Pixels,
                                             ::testing::Values(1, 2, 3, 7, 17),
                                             ::testing::Values(3, 4)));
 
-// From 65539 pixels on, (n - 1) * r wraps in 32 bits for large draws; both
+// From 65540 pixels on, (n - 1) * r wraps in 32 bits for large draws; both
 // an even (320 x 240) and an odd (321 x 241) count.
 TEST(PixelsValues, WrappedProductsAtOrdinaryFrameSizes) {
     for (const char* name : kLibraries) {

@@ -42,13 +42,14 @@ void fillHomePositions(PartnerTable& table) {
     }
 }
 
-// The shuffle scales each draw to a position by a 32-bit product that wraps
-// on frames of more than 65538 pixels; the wrapped (possibly negative)
-// quotient is kept and brought back into the table. It yields an even
-// position in a table of twice as many coordinates, so entry i is exchanged
-// with entry position / 2. For an odd pixel count the position can be odd;
-// the whole entry position / 2 is taken then as well, so that no partner
-// ever mixes the y of one entry with the x of the next.
+// Each draw is scaled to a coordinate position in the table seen as 2n
+// coordinates, by a 32-bit product that wraps on frames of more than 65539
+// pixels; the wrapped, possibly negative, quotient is kept and brought back
+// into 0 .. n - 1. For an even pixel count that position is even: the start
+// of entry position / 2, which is exchanged whole with entry i. For an odd
+// count it can be odd; entry position / 2 is exchanged whole then too, so that
+// no partner takes the y of one entry and the x of the next, which could lie
+// outside the frame.
 void shuffle(PartnerTable& table) {
     const auto count = static_cast<int32_t>(table.pixelCount);
     const auto lastIndex = static_cast<uint32_t>(count - 1);
