@@ -38,8 +38,10 @@ std::string firstDifference(const Picture& actual, const Picture& expected) {
     return "identical";
 }
 
-PluginLibrary::PluginLibrary(const std::string& name) : name_(name) {
-    const std::string path = std::string(QIVXF_PLUGIN_DIR) + "/" + name + ".so";
+PluginLibrary::PluginLibrary(const std::string& name)
+    : PluginLibrary(name, std::string(QIVXF_PLUGIN_DIR) + "/" + name + ".so") {}
+
+PluginLibrary::PluginLibrary(const std::string& name, const std::string& path) : name_(name) {
 #ifdef QIVXF_SANITIZE
     // Sanitizer runtimes lose track of a library's bookkeeping when it is
     // unmapped and report it as leaked; keep the code mapped in those builds.

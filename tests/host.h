@@ -36,6 +36,8 @@ std::string firstDifference(const Picture& actual, const Picture& expected);
 class PluginLibrary {
 public:
     explicit PluginLibrary(const std::string& name);  // <name>.so from the build's plug-in folder
+    // The library in another file, such as a copy that gets globals of its own.
+    PluginLibrary(const std::string& name, const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
