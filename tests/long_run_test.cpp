@@ -20,8 +20,10 @@
 #endif
 
 #ifdef QIVXF_ASAN
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
+// The sanitizer allocator's count; declared here since not every compiler
+// ships the header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
