@@ -110,27 +110,37 @@ float parameterValue(FuzzedDataProvider& in) {
     return kNamed[in.ConsumeIntegralInRange<size_t>(0, std::size(kNamed) - 1)];
 }
 
-// The instance argument: mostly a live one, sometimes null, an ended one or
-// an address that was never handed out (never dereferenced by a host-safe
-// plug-in, so any value will do).
-void* instanceArgument(Session& session, const LiveInstance** chosen) {
-    *chosen = nullptr;
+const LiveInstance* liveWithId(const Session& session, const void* id) {
+    for (const LiveInstance& instance : session.live) {
+        if (instance.id == id) return &instance;
+    }
+    return nullptr;
+}
+
+void* anyIdentifier(Session& session) {
     FuzzedDataProvider& in = session.in;
     switch (in.ConsumeIntegralInRange(0, 5)) {
         case 3:
             return nullptr;
         case 4:
-            if (!session.ended.empty()) {
-                return session.ended[in.ConsumeIntegralInRange<size_t>(0, session.ended.size() - 1)];
-            }
-            return nullptr;
+            if (session.ended.empty()) return nullptr;
+            return session.ended[in.ConsumeIntegralInRange<size_t>(0, session.ended.size() - 1)];
         case 5:
             return reinterpret_cast<void*>(in.ConsumeIntegral<uintptr_t>());
         default:
             if (session.live.empty()) return nullptr;
-            *chosen = &session.live[in.ConsumeIntegralInRange<size_t>(0, session.live.size() - 1)];
-            return (*chosen)->id;
+            return session.live[in.ConsumeIntegralInRange<size_t>(0, session.live.size() - 1)].id;
     }
+}
+
+// The instance argument: mostly a live one, sometimes null, an ended one or
+// an address that was never handed out (never dereferenced by a host-safe
+// plug-in, so any value will do). `chosen` is the live instance it names,
+// if any: an ended instance's address may have been handed out again.
+void* instanceArgument(Session& session, const LiveInstance** chosen) {
+    void* id = anyIdentifier(session);
+    *chosen = liveWithId(session, id);
+    return id;
 }
 
 // A format with sides up to kMaxSide, or any values at all as long as the
@@ -346,6 +356,14 @@ void query(Session& session) {
     readAnswer(code, library->call(code, input, id));
 }
 
+// Cross Fade somewhere in (0, 1): 0.5 when the input has run out.
+void startBetweenTheEnds(const LiveInstance& instance, FuzzedDataProvider& in) {
+    SetParameterStruct record{};
+    const float share = std::fmod(0.5f + in.ConsumeProbability<float>(), 1.0f);
+    record.NewParameterValue.FloatValue = 0.01f + 0.98f * share;
+    library->callPointer(FF_SETPARAMETER, &record, instance.id);
+}
+
 // Without QIVXF_FUZZ_PLUGIN the program lists the declared plug-ins, one a
 // line, and exits: that is how the fuzz script learns what to run.
 void loadLibrary() {
@@ -368,8 +386,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     Session session(in);
-    // Every program starts with one instance, so even short inputs reach frames.
+    // Every program starts with one instance between the ends of its
+    // transition, so that even short inputs reach the kernel.
     instantiate(session);
+    if (!session.live.empty()) startBetweenTheEnds(session.live.front(), in);
     for (int call = 0; call < kMaxCalls && in.remaining_bytes() > 0; ++call) {
         switch (in.ConsumeIntegralInRange(0, 7)) {
             case 0: instantiate(session); break;
