@@ -16,8 +16,10 @@ function(qivxf_plugin name)
         # -z nodelete: a host's dlclose must not unmap the OpenMP runtime that
         # a parallel row loop pulled in, while its idle worker threads live on.
         target_link_options(${name} PRIVATE
-            -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,--no-undefined
-            -Wl,-z,nodelete)
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map -Wl,-z,nodelete)
+        if(NOT QIVXF_RUNTIME_FROM_HOST)
+            target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        endif()
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
     endif()
     set_property(GLOBAL APPEND PROPERTY QIVXF_PLUGINS ${name})
