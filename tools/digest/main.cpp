@@ -4,9 +4,10 @@
 // of a plug-in that print the same lines computed the same pictures; that is
 // how the Windows and 32-bit builds are checked against the native one.
 //
-//   qivxf-digest [--cycles N] [--write FILE | --expect FILE] LIBRARY
+//   qivxf-digest [--cycles N] [--write DIR | --expect DIR] LIBRARY...
 //
-// --cycles loads, runs and unloads the library N times, as a host switching
+// Each library's lines go to (or are compared with) DIR/<library name>.txt.
+// --cycles loads, runs and unloads each library N times, as a host switching
 // effects does; the first run's lines are the ones written or compared.
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@ struct Options {
     int cycles = 1;
     std::string write;
     std::string expect;
-    std::string library;
+    std::vector<std::string> libraries;
 };
 
 // FNV-1a, 64 bits: enough to tell two pictures apart.
@@ -205,16 +206,39 @@ Options parse(int argc, char** argv) {
             options.write = argv[++i];
         } else if (argument == "--expect" && hasValue) {
             options.expect = argv[++i];
-        } else if (options.library.empty() && argument.rfind("--", 0) != 0) {
-            options.library = argument;
+        } else if (argument.rfind("--", 0) != 0) {
+            options.libraries.push_back(argument);
         } else {
             throw std::runtime_error("unexpected argument " + argument);
         }
     }
-    if (options.library.empty() || options.cycles < 1) {
-        throw std::runtime_error("usage: qivxf-digest [--cycles N] [--write FILE | --expect FILE] LIBRARY");
+    if (options.libraries.empty() || options.cycles < 1) {
+        throw std::runtime_error("usage: qivxf-digest [--cycles N] [--write DIR | --expect DIR] LIBRARY...");
     }
     return options;
+}
+
+// The library's file name without folder and extension: QivXFBlack1.
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find_last_of('.'));
+}
+
+// Runs one library's cycles; answers whether its lines are as expected.
+bool check(const Options& options, const std::string& library) {
+    std::string first;
+    for (int cycle = 0; cycle < options.cycles; ++cycle) {
+        PluginModule module(library);
+        std::string lines = Script(module).run();
+        if (cycle == 0) first = std::move(lines);
+    }
+    const std::string file = baseName(library) + ".txt";
+    if (!options.write.empty()) std::ofstream(options.write + "/" + file, std::ios::binary) << first;
+    if (options.write.empty() && options.expect.empty()) std::fputs(first.c_str(), stdout);
+    const bool same = options.expect.empty() || compare(first, readFile(options.expect + "/" + file));
+    std::printf("%s %s: %d cycles\n", same ? "ok" : "FAILED", library.c_str(), options.cycles);
+    return same;
 }
 
 }  // namespace
@@ -222,19 +246,12 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const Options options = parse(argc, argv);
-        std::string first;
-        for (int cycle = 0; cycle < options.cycles; ++cycle) {
-            PluginModule module(options.library);
-            std::string lines = Script(module).run();
-            if (cycle == 0) first = std::move(lines);
+        int failed = 0;
+        for (const std::string& library : options.libraries) {
+            if (!check(options, library)) ++failed;
         }
-        if (!options.write.empty()) {
-            std::ofstream(options.write, std::ios::binary) << first;
-        }
-        if (!options.expect.empty() && !compare(first, readFile(options.expect))) return 1;
-        if (options.write.empty() && options.expect.empty()) std::fputs(first.c_str(), stdout);
-        std::printf("%s: %d cycles\n", options.library.c_str(), options.cycles);
-        return 0;
+        std::printf("%zu libraries, %d failed\n", options.libraries.size(), failed);
+        return failed == 0 ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qivxf-digest: %s\n", error.what());
         return 2;
