@@ -1,7 +1,8 @@
 // plugMain: the only export. Routes every host request to its handler.
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "framework/handlers.h"
 
@@ -51,10 +52,14 @@ const PluginInfoStruct& pluginInfo() {
 }
 
 const PluginExtendedInfoStruct& extendedInfo() {
-    static const std::string about =
-        std::string(kPlugin.identity.name) + " - Version 3.x - QivXF transitions for FreeFrame 1.0 hosts";
+    static const auto about = [] {
+        std::array<char, 96> text{};
+        std::snprintf(text.data(), text.size(), "%s - Version 3.x - QivXF transitions for FreeFrame 1.0 hosts",
+                      kPlugin.identity.name);
+        return text;
+    }();
     static const PluginExtendedInfoStruct info{3, kPlugin.identity.minorVersion,
-                                               kPlugin.identity.description, about.c_str(), 0, nullptr};
+                                               kPlugin.identity.description, about.data(), 0, nullptr};
     return info;
 }
 

@@ -231,7 +231,7 @@ TEST_P(EveryPlugin, IndicesAreReadFromTheLow32BitsOnly) {
     if (sizeof(void*) == 4) GTEST_SKIP() << "no upper half on a 32-bit target";
     PluginInstance instance(*library_, 4, 4, 4);
     FFMixed index{};
-    index.PointerValue = reinterpret_cast<void*>(uintptr_t{0xDEADBEEF00000000ull});
+    index.PointerValue = reinterpret_cast<void*>(static_cast<uintptr_t>(0xDEADBEEF00000000ull));
     EXPECT_EQ(library_->call(FF_GETPARAMETERNAME, index).PointerValue,
               library_->address(FF_GETPARAMETERNAME, 0));
     EXPECT_EQ(library_->call(FF_GETPARAMETER, index, instance.id()).UIntValue, 0u);
