@@ -105,20 +105,32 @@ inline int walkRows(ZoomTables& tables, const ZoomGrid& grid, int height) {
 
 // A run of a row's samples, four bytes a pixel whatever the frame's pixel
 // size, so that the pixel rule runs on one layout the compiler vectorises.
-// With three bytes a pixel the fourth stays zero and its result is dropped.
+// With three bytes a pixel the fourth byte is whatever follows the pixel in
+// its image (zero on the image's last row), and its result is dropped.
 constexpr int kChunkPixels = 256;
 
 struct PixelChunk {
-    alignas(16) uint8_t bytes[kChunkPixels * 4] = {};
+    alignas(16) uint8_t bytes[kChunkPixels * 4];
 };
 
 template <int kBytesPerPixel>
-inline void gatherChunk(uint8_t* chunk, const uint8_t* line, const uint32_t* offsets, int count) {
-    for (int i = 0; i < count; ++i) std::memcpy(chunk + 4 * i, line + offsets[i], kBytesPerPixel);
+inline void gatherChunk(uint8_t* chunk, const uint8_t* line, const uint32_t* offsets, int count, bool lastLine) {
+    if (kBytesPerPixel == 4 || !lastLine) {
+        for (int i = 0; i < count; ++i) std::memcpy(chunk + 4 * i, line + offsets[i], 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, line + offsets[i], 3);
+        std::memcpy(chunk + 4 * i, &pixel, 4);
+    }
 }
 
+// Each four-byte store but the last is overwritten past its third byte by the
+// next pixel, so nothing is written beyond the run.
 inline void storeThreeBytePixels(uint8_t* out, const uint8_t* chunk, int count) {
-    for (int i = 0; i < count; ++i) std::memcpy(out + 3 * i, chunk + 4 * i, 3);
+    for (int i = 0; i + 1 < count; ++i) std::memcpy(out + 3 * i, chunk + 4 * i, 4);
+    std::memcpy(out + 3 * (count - 1), chunk + 4 * (count - 1), 3);
 }
 
 // Draws one band chunk by chunk: the to-image samples of a chunk are gathered
@@ -129,17 +141,21 @@ void drawBand(const ZoomTables& tables, const Frame& frame, uint8_t* canvas, int
               const PixelRule& rule) {
     const int* fromRows = tables.fromRows.get();
     const auto repeatsRowAbove = [&](int row) { return row > firstRow && fromRows[row] == fromRows[row - 1]; };
-    const uint8_t* toLine = frame.toImage + static_cast<size_t>(tables.toRows[firstRow]) * frame.rowBytes;
+    const int lastRow = frame.height - 1;
+    const int toRow = tables.toRows[firstRow];
+    const uint8_t* toLine = frame.toImage + static_cast<size_t>(toRow) * frame.rowBytes;
     for (int column = 0; column < frame.width; column += kChunkPixels) {
         const int count = std::min(kChunkPixels, frame.width - column);
         PixelChunk toSamples;
         PixelChunk fromSamples;
         PixelChunk drawn;
-        gatherChunk<kBytesPerPixel>(toSamples.bytes, toLine, tables.toColumns.get() + column, count);
+        gatherChunk<kBytesPerPixel>(toSamples.bytes, toLine, tables.toColumns.get() + column, count,
+                                    toRow == lastRow);
         for (int row = firstRow; row < endRow; ++row) {
             if (repeatsRowAbove(row)) continue;
             const uint8_t* fromLine = frame.fromImage + static_cast<size_t>(fromRows[row]) * frame.rowBytes;
-            gatherChunk<kBytesPerPixel>(fromSamples.bytes, fromLine, tables.fromColumns.get() + column, count);
+            gatherChunk<kBytesPerPixel>(fromSamples.bytes, fromLine, tables.fromColumns.get() + column, count,
+                                        fromRows[row] == lastRow);
             uint8_t* out = canvas + static_cast<size_t>(row) * frame.rowBytes + column * kBytesPerPixel;
             uint8_t* target = kBytesPerPixel == 4 ? out : drawn.bytes;
             for (int i = 0; i < count; ++i) rule(fromSamples.bytes + 4 * i, toSamples.bytes + 4 * i, target + 4 * i);
