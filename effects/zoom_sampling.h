@@ -59,19 +59,21 @@ inline unsigned greyOf(const uint8_t* pixel) {
 // tables of byte offsets within a row (frames are below 2^31 bytes, so an
 // offset fits 32 bits). The rows are walked into tables of row indices, and
 // split into bands of consecutive rows that sample the same to-image row.
+// Each band is recorded at its first row as the row after its end; the other
+// rows of a band record themselves, an empty band.
 struct ZoomTables : EffectState {
     ZoomTables(int width, int height)
         : toColumns(new uint32_t[static_cast<size_t>(width)]),
           fromColumns(new uint32_t[static_cast<size_t>(width)]),
           toRows(new int[static_cast<size_t>(height)]),
           fromRows(new int[static_cast<size_t>(height)]),
-          bandStarts(new int[static_cast<size_t>(height) + 1]) {}
+          bandEnds(new int[static_cast<size_t>(height)]) {}
 
     std::unique_ptr<uint32_t[]> toColumns;
     std::unique_ptr<uint32_t[]> fromColumns;
     std::unique_ptr<int[]> toRows;
     std::unique_ptr<int[]> fromRows;
-    std::unique_ptr<int[]> bandStarts;  // the first row of each band, then the height
+    std::unique_ptr<int[]> bandEnds;
 };
 
 inline std::unique_ptr<EffectState> createZoomTables(const PlugObj& instance) {
@@ -87,20 +89,19 @@ inline void walkColumns(uint32_t* offsets, SampleAxis axis, const Frame& frame, 
     }
 }
 
-// Fills the row tables and band starts; returns the number of bands.
-inline int walkRows(ZoomTables& tables, const ZoomGrid& grid, int height) {
+inline void walkRows(ZoomTables& tables, const ZoomGrid& grid, int height) {
     double toRow = grid.toRows.start;
     double fromRow = grid.fromRows.start;
-    int bandCount = 0;
+    int bandStart = 0;
     for (int row = 0; row < height; ++row) {
         tables.toRows[row] = static_cast<int>(clampedSample(toRow, height));
         tables.fromRows[row] = static_cast<int>(wrappedSample(fromRow, height));
-        if (row == 0 || tables.toRows[row] != tables.toRows[row - 1]) tables.bandStarts[bandCount++] = row;
+        tables.bandEnds[row] = row;
+        if (tables.toRows[row] != tables.toRows[bandStart]) bandStart = row;
+        tables.bandEnds[bandStart] = row + 1;
         toRow += grid.toRows.step;
         fromRow += grid.fromRows.step;
     }
-    tables.bandStarts[bandCount] = height;
-    return bandCount;
 }
 
 // A run of a row's samples, four bytes a pixel whatever the frame's pixel
@@ -171,19 +172,21 @@ void drawBand(const ZoomTables& tables, const Frame& frame, uint8_t* canvas, int
 // Draws rule(fromPixel, toPixel, outputPixel) for every output pixel, with
 // the two samples the grid gives it, on four-byte pixels. The rule reads
 // pixels other than the one it writes, so the picture goes to the work buffer
-// when the output is also an input. Bands are shared among threads.
+// when the output is also an input. Rows are shared among threads, each
+// drawing the band that starts at it; the split depends on the frame size
+// only, as in the other row loops.
 template <class PixelRule>
 void drawZoomPair(PlugObj& instance, const Frame& frame, const ZoomGrid& grid, PixelRule rule) {
     ZoomTables& tables = instance.effect<ZoomTables>();
     walkColumns(tables.toColumns.get(), grid.toColumns, frame, clampedSample);
     walkColumns(tables.fromColumns.get(), grid.fromColumns, frame, wrappedSample);
-    const int bandCount = walkRows(tables, grid, frame.height);
-    const int* bandStarts = tables.bandStarts.get();
+    walkRows(tables, grid, frame.height);
+    const int* bandEnds = tables.bandEnds.get();
     uint8_t* canvas = frame.canvas();
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
         constexpr int kBytesPerPixel = decltype(pixelSize)::value;
-        parallelRows(bandCount, [&](int band) {
-            drawBand<kBytesPerPixel>(tables, frame, canvas, bandStarts[band], bandStarts[band + 1], rule);
+        parallelRows(frame.height, [&](int row) {
+            if (bandEnds[row] > row) drawBand<kBytesPerPixel>(tables, frame, canvas, row, bandEnds[row], rule);
         });
     });
     frame.finish(canvas);
