@@ -3,9 +3,12 @@
 // row, and the from-image zoomed about its centre and wrapped around.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
+#include "framework/parallel.h"
 #include "framework/pixels.h"
 #include "framework/plugin.h"
 
@@ -36,21 +39,45 @@ inline int64_t wrappedSample(double coordinate, int size) {
     return static_cast<int64_t>(coordinate) % size;
 }
 
+// The family's blend a + ((b - a) * weight >> 8), written as
+// (a * (256 - weight) + b * weight) >> 8: the same value for bytes a and b
+// and weights 0 to 255, with every intermediate within 16 unsigned bits, so
+// that the pixel rules vectorise in 16-bit lanes.
+inline uint8_t narrowBlend(unsigned a, unsigned b, unsigned weight) {
+    const auto kept = static_cast<uint16_t>(a * (256 - weight));
+    const auto added = static_cast<uint16_t>(b * weight);
+    return static_cast<uint8_t>(static_cast<uint16_t>(kept + added) >> 8);
+}
+
+// The grey of a pixel, the mean of its first three bytes rounded down.
+inline unsigned greyOf(const uint8_t* pixel) {
+    return static_cast<uint16_t>(pixel[0] + pixel[1] + pixel[2]) / 3u;
+}
+
 // Every row starts its columns at the same coordinate and adds the same step,
 // so each row samples the same columns: they are walked once a frame into
-// these tables of byte offsets within a row. Frames are below 2^31 bytes, so
-// an offset fits 32 bits.
-struct ZoomColumns : EffectState {
-    explicit ZoomColumns(int width)
-        : toImage(new uint32_t[static_cast<size_t>(width)]),
-          fromImage(new uint32_t[static_cast<size_t>(width)]) {}
+// tables of byte offsets within a row (frames are below 2^31 bytes, so an
+// offset fits 32 bits). The rows are walked into tables of row indices, and
+// split into bands of consecutive rows that sample the same to-image row.
+// Each band is recorded at its first row as the row after its end; the other
+// rows of a band record themselves, an empty band.
+struct ZoomTables : EffectState {
+    ZoomTables(int width, int height)
+        : toColumns(new uint32_t[static_cast<size_t>(width)]),
+          fromColumns(new uint32_t[static_cast<size_t>(width)]),
+          toRows(new int[static_cast<size_t>(height)]),
+          fromRows(new int[static_cast<size_t>(height)]),
+          bandEnds(new int[static_cast<size_t>(height)]) {}
 
-    std::unique_ptr<uint32_t[]> toImage;
-    std::unique_ptr<uint32_t[]> fromImage;
+    std::unique_ptr<uint32_t[]> toColumns;
+    std::unique_ptr<uint32_t[]> fromColumns;
+    std::unique_ptr<int[]> toRows;
+    std::unique_ptr<int[]> fromRows;
+    std::unique_ptr<int[]> bandEnds;
 };
 
-inline std::unique_ptr<EffectState> createZoomColumns(const PlugObj& instance) {
-    return std::make_unique<ZoomColumns>(instance.width());
+inline std::unique_ptr<EffectState> createZoomTables(const PlugObj& instance) {
+    return std::make_unique<ZoomTables>(instance.width(), instance.height());
 }
 
 template <class Sample>
@@ -62,33 +89,105 @@ inline void walkColumns(uint32_t* offsets, SampleAxis axis, const Frame& frame, 
     }
 }
 
-// Draws rule(pixelSize, fromPixel, toPixel, outputPixel) for every output
-// pixel, with the two samples the grid gives it. The rule reads pixels other
-// than the one it writes, so the picture goes to the work buffer when the
-// output is also an input.
+inline void walkRows(ZoomTables& tables, const ZoomGrid& grid, int height) {
+    double toRow = grid.toRows.start;
+    double fromRow = grid.fromRows.start;
+    int bandStart = 0;
+    for (int row = 0; row < height; ++row) {
+        tables.toRows[row] = static_cast<int>(clampedSample(toRow, height));
+        tables.fromRows[row] = static_cast<int>(wrappedSample(fromRow, height));
+        tables.bandEnds[row] = row;
+        if (tables.toRows[row] != tables.toRows[bandStart]) bandStart = row;
+        tables.bandEnds[bandStart] = row + 1;
+        toRow += grid.toRows.step;
+        fromRow += grid.fromRows.step;
+    }
+}
+
+// A run of a row's samples, four bytes a pixel whatever the frame's pixel
+// size, so that the pixel rule runs on one layout the compiler vectorises.
+// With three bytes a pixel the fourth byte is whatever follows the pixel in
+// its image (zero on the image's last row), and its result is dropped.
+constexpr int kChunkPixels = 256;
+
+struct PixelChunk {
+    alignas(16) uint8_t bytes[kChunkPixels * 4];
+};
+
+template <int kBytesPerPixel>
+inline void gatherChunk(uint8_t* chunk, const uint8_t* line, const uint32_t* offsets, int count, bool lastLine) {
+    if (kBytesPerPixel == 4 || !lastLine) {
+        for (int i = 0; i < count; ++i) std::memcpy(chunk + 4 * i, line + offsets[i], 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, line + offsets[i], 3);
+        std::memcpy(chunk + 4 * i, &pixel, 4);
+    }
+}
+
+// Each four-byte store but the last is overwritten past its third byte by the
+// next pixel, so nothing is written beyond the run.
+inline void storeThreeBytePixels(uint8_t* out, const uint8_t* chunk, int count) {
+    for (int i = 0; i + 1 < count; ++i) std::memcpy(out + 3 * i, chunk + 4 * i, 4);
+    std::memcpy(out + 3 * (count - 1), chunk + 4 * (count - 1), 3);
+}
+
+// Draws one band chunk by chunk: the to-image samples of a chunk are gathered
+// once for the whole band, the from-image samples once per from-image row.
+// A row that samples the same from-image row as the row above repeats it.
+template <int kBytesPerPixel, class PixelRule>
+void drawBand(const ZoomTables& tables, const Frame& frame, uint8_t* canvas, int firstRow, int endRow,
+              const PixelRule& rule) {
+    const int* fromRows = tables.fromRows.get();
+    const auto repeatsRowAbove = [&](int row) { return row > firstRow && fromRows[row] == fromRows[row - 1]; };
+    const int lastRow = frame.height - 1;
+    const int toRow = tables.toRows[firstRow];
+    const uint8_t* toLine = frame.toImage + static_cast<size_t>(toRow) * frame.rowBytes;
+    for (int column = 0; column < frame.width; column += kChunkPixels) {
+        const int count = std::min(kChunkPixels, frame.width - column);
+        PixelChunk toSamples;
+        PixelChunk fromSamples;
+        PixelChunk drawn;
+        gatherChunk<kBytesPerPixel>(toSamples.bytes, toLine, tables.toColumns.get() + column, count,
+                                    toRow == lastRow);
+        for (int row = firstRow; row < endRow; ++row) {
+            if (repeatsRowAbove(row)) continue;
+            const uint8_t* fromLine = frame.fromImage + static_cast<size_t>(fromRows[row]) * frame.rowBytes;
+            gatherChunk<kBytesPerPixel>(fromSamples.bytes, fromLine, tables.fromColumns.get() + column, count,
+                                        fromRows[row] == lastRow);
+            uint8_t* out = canvas + static_cast<size_t>(row) * frame.rowBytes + column * kBytesPerPixel;
+            uint8_t* target = kBytesPerPixel == 4 ? out : drawn.bytes;
+            for (int i = 0; i < count; ++i) rule(fromSamples.bytes + 4 * i, toSamples.bytes + 4 * i, target + 4 * i);
+            if constexpr (kBytesPerPixel == 3) storeThreeBytePixels(out, drawn.bytes, count);
+        }
+    }
+    for (int row = firstRow + 1; row < endRow; ++row) {
+        uint8_t* line = canvas + static_cast<size_t>(row) * frame.rowBytes;
+        if (repeatsRowAbove(row)) std::memcpy(line, line - frame.rowBytes, frame.rowBytes);
+    }
+}
+
+// Draws rule(fromPixel, toPixel, outputPixel) for every output pixel, with
+// the two samples the grid gives it, on four-byte pixels. The rule reads
+// pixels other than the one it writes, so the picture goes to the work buffer
+// when the output is also an input. Rows are shared among threads, each
+// drawing the band that starts at it; the split depends on the frame size
+// only, as in the other row loops.
 template <class PixelRule>
 void drawZoomPair(PlugObj& instance, const Frame& frame, const ZoomGrid& grid, PixelRule rule) {
-    ZoomColumns& columns = instance.effect<ZoomColumns>();
-    walkColumns(columns.toImage.get(), grid.toColumns, frame, clampedSample);
-    walkColumns(columns.fromImage.get(), grid.fromColumns, frame, wrappedSample);
-    const uint32_t* toColumn = columns.toImage.get();
-    const uint32_t* fromColumn = columns.fromImage.get();
+    ZoomTables& tables = instance.effect<ZoomTables>();
+    walkColumns(tables.toColumns.get(), grid.toColumns, frame, clampedSample);
+    walkColumns(tables.fromColumns.get(), grid.fromColumns, frame, wrappedSample);
+    walkRows(tables, grid, frame.height);
+    const int* bandEnds = tables.bandEnds.get();
     uint8_t* canvas = frame.canvas();
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
         constexpr int kBytesPerPixel = decltype(pixelSize)::value;
-        double toRow = grid.toRows.start;
-        double fromRow = grid.fromRows.start;
-        for (int row = 0; row < frame.height; ++row) {
-            const uint8_t* toLine = frame.toImage + clampedSample(toRow, frame.height) * frame.rowBytes;
-            const uint8_t* fromLine = frame.fromImage + wrappedSample(fromRow, frame.height) * frame.rowBytes;
-            uint8_t* outLine = canvas + static_cast<size_t>(row) * frame.rowBytes;
-            for (int column = 0; column < frame.width; ++column) {
-                rule(pixelSize, fromLine + fromColumn[column], toLine + toColumn[column],
-                     outLine + column * kBytesPerPixel);
-            }
-            toRow += grid.toRows.step;
-            fromRow += grid.fromRows.step;
-        }
+        parallelRows(frame.height, [&](int row) {
+            if (bandEnds[row] > row) drawBand<kBytesPerPixel>(tables, frame, canvas, row, bandEnds[row], rule);
+        });
     });
     frame.finish(canvas);
 }

@@ -7,5 +7,5 @@ const PluginDefinition kPlugin{
     .identity = identityOf("QivXFImages1"),
     .workBuffer = true,
     .draw = drawPixelZoom,
-    .createState = createZoomColumns,
+    .createState = createZoomTables,
 };

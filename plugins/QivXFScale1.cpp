@@ -7,5 +7,5 @@ const PluginDefinition kPlugin{
     .identity = identityOf("QivXFScale1"),
     .workBuffer = true,
     .draw = drawScaleFade,
-    .createState = createZoomColumns,
+    .createState = createZoomTables,
 };

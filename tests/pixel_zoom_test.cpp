@@ -172,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(LongSides, Zoom,
                          ::testing::Values(std::make_tuple(4099, 1, 3), std::make_tuple(1, 4099, 4),
                                            std::make_tuple(50000, 1, 3), std::make_tuple(1, 50000, 4),
                                            std::make_tuple(640, 480, 4)));
+// Odd sides tall enough for the rows to be shared among threads, each band
+// drawn by the thread owning its first row, and rows longer than one gathered
+// chunk of 256 pixels with a part-filled last chunk.
+INSTANTIATE_TEST_SUITE_P(ThreadedBands, Zoom,
+                         ::testing::Values(std::make_tuple(301, 203, 3), std::make_tuple(301, 203, 4),
+                                           std::make_tuple(513, 97, 3)));
 
 // Below mix step 1 the from-image and at Cross Fade 1 the to-image come out
 // unchanged, whatever the other parameters.

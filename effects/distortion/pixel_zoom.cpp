@@ -48,17 +48,15 @@ void drawPixelZoom(PlugObj& instance, const Frame& frame) {
     // product by v/256 and the result back towards the to-image by
     // (255 - v)/256. The fourth byte goes from the to-image towards the
     // from-image by v/256.
-    const int blend = blendAmount(frame.position, instance.param(kMixSinMix));
-    const int toWeight = 255 - blend;
-    drawZoomPair(instance, frame, grid,
-                 [blend, toWeight](auto pixelSize, const uint8_t* from, const uint8_t* to, uint8_t* out) {
-                     const int grey = (from[0] + from[1] + from[2]) / 3;
-                     const int lightGrey = blendByte(grey, 255, toWeight);
-                     for (int channel = 0; channel < 3; ++channel) {
-                         const int product = (to[channel] * lightGrey) >> 8;
-                         const int pulled = blendByte(from[channel], product, blend);
-                         out[channel] = blendByte(to[channel], pulled, toWeight);
-                     }
-                     if constexpr (pixelSize == 4) out[3] = blendByte(to[3], from[3], blend);
-                 });
+    const unsigned blend = blendAmount(frame.position, instance.param(kMixSinMix));
+    const unsigned toWeight = 255 - blend;
+    drawZoomPair(instance, frame, grid, [blend, toWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+        const unsigned lightGrey = narrowBlend(greyOf(from), 255, toWeight);
+        for (int channel = 0; channel < 3; ++channel) {
+            const unsigned product = static_cast<uint16_t>(to[channel] * lightGrey) >> 8;
+            const unsigned pulled = narrowBlend(from[channel], product, blend);
+            out[channel] = narrowBlend(to[channel], pulled, toWeight);
+        }
+        out[3] = narrowBlend(to[3], from[3], blend);
+    });
 }

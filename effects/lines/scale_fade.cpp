@@ -17,17 +17,15 @@ void drawScaleFade(PlugObj& instance, const Frame& frame) {
     };
     // The from-image is washed by m/256 towards its grey, itself lifted
     // towards white by m/256, and keeps a weight of (255 - m)/256.
-    const int wash = frame.mixStep;
-    const int fromWeight = 255 - wash;
-    drawZoomPair(instance, frame, grid,
-                 [wash, fromWeight](auto pixelSize, const uint8_t* from, const uint8_t* to, uint8_t* out) {
-                     const int grey = (from[0] + from[1] + from[2]) / 3;
-                     const int liftedGrey = blendByte(grey, 255, wash);
-                     for (int channel = 0; channel < 3; ++channel) {
-                         const int washed = blendByte(from[channel], liftedGrey, wash);
-                         out[channel] = blendByte(to[channel], washed, fromWeight);
-                     }
-                     // The fourth byte fades without washing.
-                     if constexpr (pixelSize == 4) out[3] = blendByte(to[3], from[3], fromWeight);
-                 });
+    const unsigned wash = frame.mixStep;
+    const unsigned fromWeight = 255 - wash;
+    drawZoomPair(instance, frame, grid, [wash, fromWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+        const unsigned liftedGrey = narrowBlend(greyOf(from), 255, wash);
+        for (int channel = 0; channel < 3; ++channel) {
+            const unsigned washed = narrowBlend(from[channel], liftedGrey, wash);
+            out[channel] = narrowBlend(to[channel], washed, fromWeight);
+        }
+        // The fourth byte fades without washing.
+        out[3] = narrowBlend(to[3], from[3], fromWeight);
+    });
 }
