@@ -7,6 +7,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -29,14 +30,9 @@ Picture expectedRows(const Picture& from, const Picture& outputBefore, int mixSt
 
 const int kMixSteps[] = {1, 64, 127, 200, 254};
 
-class BackTime : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class BackTime : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFBackTime1"};
+    BackTime() : SizedPluginTest("QivXFBackTime1") {}
 };
 
 TEST_P(BackTime, RowPairsOfTheFromImageAreBlended) {
@@ -89,9 +85,7 @@ TEST_P(BackTime, OutputMayBeEitherInput) {
 // Heights 1 (no pair), odd and even; 15 pairs stay on the calling thread, 16
 // and more are shared among worker threads. Row lengths below one 16-byte
 // block, exact blocks and blocks with a rest.
-INSTANTIATE_TEST_SUITE_P(Sizes, BackTime,
-                         ::testing::Combine(::testing::Values(1, 4, 17), ::testing::Values(1, 2, 3, 30, 33),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, BackTime, frameShapes({1, 4, 17}, {1, 2, 3, 30, 33}));
 
 TEST(BackTimeValues, BlackAndWhiteRowsMeetAt126Or128AtTheMiddle) {
     PluginLibrary library("QivXFBackTime1");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -21,13 +22,9 @@ struct WorkedValue {
     bool fromSecondInput;
 };
 
-class Black : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class Black : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-
-    PluginLibrary library_{"QivXFBlack1"};
+    Black() : SizedPluginTest("QivXFBlack1") {}
 };
 
 TEST_P(Black, WorkedValuesThroughTheMultiFrameCall) {
@@ -73,9 +70,7 @@ TEST_P(Black, OutputMayBeOneOfTheInputs) {
     EXPECT_EQ(shared, darkened(from, 127));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Black,
-                         ::testing::Combine(::testing::Values(1, 17, 64), ::testing::Values(1, 9),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, Black, frameShapes({1, 17, 64}, {1, 9}));
 
 TEST(BlackValues, WhiteAtAQuarterBecomes126AndClampingHolds) {
     PluginLibrary library("QivXFBlack1");

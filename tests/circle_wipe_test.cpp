@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -47,14 +48,9 @@ Picture expectedCircle(const Picture& from, const Picture& to, int t) {
     return expected;
 }
 
-class CircleWipe : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class CircleWipe : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFCircle1"};
+    CircleWipe() : SizedPluginTest("QivXFCircle1") {}
 };
 
 TEST_P(CircleWipe, EveryStepMatchesARootPerPixel) {
@@ -85,9 +81,7 @@ TEST_P(CircleWipe, OutputMayBeEitherInput) {
 }
 
 // 1 x 1 (radius 0 until the end), odd and even sizes, wide and tall.
-INSTANTIATE_TEST_SUITE_P(Sizes, CircleWipe,
-                         ::testing::Combine(::testing::Values(1, 2, 7, 40), ::testing::Values(1, 3, 30, 41),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, CircleWipe, frameShapes({1, 2, 7, 40}, {1, 3, 30, 41}));
 
 // Pixels whose root is exactly r (dx^2 + dy^2 = r^2, like 7-24-25) keep the
 // from-image, and those just inside take the to-image, at every step.

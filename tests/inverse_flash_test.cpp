@@ -6,6 +6,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ const FaderCase kFaderCases[] = {
     {crossFadeAt(208), 208}, {crossFadeAt(230), 230}, {crossFadeAt(254), 254},
 };
 
-class InverseFlash : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class InverseFlash : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFInvFlash1"};
+    InverseFlash() : SizedPluginTest("QivXFInvFlash1") {}
 };
 
 TEST_P(InverseFlash, TwoInputsFollowTheRulesAcrossTheFader) {
@@ -103,9 +99,7 @@ TEST_P(InverseFlash, OutputMayBeEitherInput) {
 }
 
 // Byte counts below one 16-byte block, exact blocks and blocks with a rest.
-INSTANTIATE_TEST_SUITE_P(Sizes, InverseFlash,
-                         ::testing::Combine(::testing::Values(1, 4, 17), ::testing::Values(1, 2, 5),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, InverseFlash, frameShapes({1, 4, 17}, {1, 2, 5}));
 
 // A picture whose every pixel holds `value` in all of its bytes.
 Picture uniform(int bytesPerPixel, int value) { return Picture(3, 2, bytesPerPixel, uint8_t(value)); }

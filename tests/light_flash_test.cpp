@@ -7,6 +7,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ Picture expectedLight(const Picture& from, const Picture& to, int mixStep) {
 
 const int kMixSteps[] = {1, 30, 64, 127, 128, 200, 254};
 
-class LightFlash : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class LightFlash : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFLight1"};
+    LightFlash() : SizedPluginTest("QivXFLight1") {}
 };
 
 TEST_P(LightFlash, TwoInputsFollowTheRulesAcrossTheFader) {
@@ -79,9 +75,7 @@ TEST_P(LightFlash, OutputMayBeEitherInput) {
 }
 
 // Byte counts below one 16-byte block, exact blocks and blocks with a rest.
-INSTANTIATE_TEST_SUITE_P(Sizes, LightFlash,
-                         ::testing::Combine(::testing::Values(1, 4, 17), ::testing::Values(1, 2, 5),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, LightFlash, frameShapes({1, 4, 17}, {1, 2, 5}));
 
 TEST(LightFlashValues, WorkedValuesAndSaturation) {
     struct Case {

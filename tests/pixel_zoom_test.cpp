@@ -10,6 +10,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -109,14 +110,9 @@ Picture expectedFor(const Setting& setting, const Picture& input0, const Picture
     return expectedZoom(input0, input1, setting.crossFade, setting.crop, setting.mixSinMix);
 }
 
-class Zoom : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class Zoom : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFImages1"};
+    Zoom() : SizedPluginTest("QivXFImages1") {}
 };
 
 TEST_P(Zoom, TwoInputsAtEverySetting) {
@@ -165,9 +161,7 @@ TEST_P(Zoom, OutputMayBeEitherInput) {
 // A single pixel, odd and even sides, and long single rows and columns: the
 // from-image coordinates start near the side squared, past 2^31 for a side
 // of 50000.
-INSTANTIATE_TEST_SUITE_P(Sizes, Zoom,
-                         ::testing::Combine(::testing::Values(1, 2, 7, 16, 33), ::testing::Values(1, 3, 10, 17),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, Zoom, frameShapes({1, 2, 7, 16, 33}, {1, 3, 10, 17}));
 INSTANTIATE_TEST_SUITE_P(LongSides, Zoom,
                          ::testing::Values(std::make_tuple(4099, 1, 3), std::make_tuple(1, 4099, 4),
                                            std::make_tuple(50000, 1, 3), std::make_tuple(1, 50000, 4),

@@ -7,6 +7,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -57,14 +58,9 @@ const float kCrossFades[] = {0.0f,           crossFadeAt(1),   2.0f / 255.0f,   
                              0.5f,           crossFadeAt(128), crossFadeAt(200), crossFadeAt(253),
                              crossFadeAt(254), 1.0f};
 
-class Scale : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class Scale : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFScale1"};
+    Scale() : SizedPluginTest("QivXFScale1") {}
 };
 
 TEST_P(Scale, TwoInputsAtEveryKindOfPosition) {
@@ -110,9 +106,7 @@ TEST_P(Scale, OutputMayBeEitherInput) {
 // A single pixel, odd and even sides, and long single rows and columns: the
 // from-image coordinates start beyond the side squared, past 2^31 for a side
 // of 50000.
-INSTANTIATE_TEST_SUITE_P(Sizes, Scale,
-                         ::testing::Combine(::testing::Values(1, 2, 7, 16, 33), ::testing::Values(1, 3, 10, 17),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, Scale, frameShapes({1, 2, 7, 16, 33}, {1, 3, 10, 17}));
 INSTANTIATE_TEST_SUITE_P(LongSides, Scale,
                          ::testing::Values(std::make_tuple(4099, 1, 3), std::make_tuple(1, 4099, 4),
                                            std::make_tuple(50000, 1, 3), std::make_tuple(1, 50000, 4),

@@ -9,6 +9,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 
 namespace {
 
@@ -80,13 +81,9 @@ Picture throughFrontEnds(const PluginInstance& instance, const Picture& input) {
     return copy;
 }
 
-class SquarePieces : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class SquarePieces : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-
-    PluginLibrary library_{"QivXFPieces1"};
+    SquarePieces() : SizedPluginTest("QivXFPieces1") {}
 };
 
 TEST_P(SquarePieces, BothFrontEndsFollowTheRules) {
@@ -109,9 +106,7 @@ TEST_P(SquarePieces, BothFrontEndsFollowTheRules) {
 
 // 1 x 1, pieces of under a pixel, odd and even sizes, fractional and whole
 // piece borders, wide and tall.
-INSTANTIATE_TEST_SUITE_P(Sizes, SquarePieces,
-                         ::testing::Combine(::testing::Values(1, 2, 9, 40, 64),
-                                            ::testing::Values(1, 3, 17, 30), ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, SquarePieces, frameShapes({1, 2, 9, 40, 64}, {1, 3, 17, 30}));
 
 // A picture of one value with a block of another.
 Picture blockPicture(int width, int height, int bytesPerPixel, uint8_t outside, uint8_t inside, int left,

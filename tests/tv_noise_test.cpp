@@ -10,6 +10,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/sized_test.h"
 #include "tests/random_reference.h"
 
 namespace {
@@ -100,14 +101,9 @@ const NoiseFrame kFrames[] = {
     {crossFadeAt(254), {0.1f, 0.9f, 0.45f, 0.0f, 0.3f}},
 };
 
-class Noise : public ::testing::TestWithParam<std::tuple<int, int, int>> {
+class Noise : public SizedPluginTest {
 protected:
-    int width() const { return std::get<0>(GetParam()); }
-    int height() const { return std::get<1>(GetParam()); }
-    int bytesPerPixel() const { return std::get<2>(GetParam()); }
-    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
-
-    PluginLibrary library_{"QivXFNoise1"};
+    Noise() : SizedPluginTest("QivXFNoise1") {}
 };
 
 TEST_P(Noise, EveryFrameFollowsTheNoiseStoreAndTheGenerator) {
@@ -163,9 +159,7 @@ TEST_P(Noise, OutputMayBeTheBaseImage) {
 
 // A single pixel, odd sizes, one exact noise row of 16, heights that stay on
 // the calling thread and heights shared among worker threads.
-INSTANTIATE_TEST_SUITE_P(Sizes, Noise,
-                         ::testing::Combine(::testing::Values(1, 5, 16, 40), ::testing::Values(1, 3, 16, 33),
-                                            ::testing::Values(3, 4)));
+INSTANTIATE_TEST_SUITE_P(Sizes, Noise, frameShapes({1, 5, 16, 40}, {1, 3, 16, 33}));
 
 TEST(NoiseValues, TwoInstancesOfOneSizeHoldTheSameNoise) {
     PluginLibrary library("QivXFNoise1");

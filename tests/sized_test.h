@@ -1,0 +1,31 @@
+// A test suite run against one plug-in library at several frame sizes, each
+// at 3 and 4 bytes a pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <tuple>
+#include <vector>
+
+#include "tests/host.h"
+
+using FrameShape = std::tuple<int, int, int>;  // width, height, bytes per pixel
+
+class SizedPluginTest : public ::testing::TestWithParam<FrameShape> {
+protected:
+    explicit SizedPluginTest(const char* pluginName) : library_(pluginName) {}
+
+    int width() const { return std::get<0>(GetParam()); }
+    int height() const { return std::get<1>(GetParam()); }
+    int bytesPerPixel() const { return std::get<2>(GetParam()); }
+    Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
+
+    PluginLibrary library_;
+};
+
+// Every width with every height, at both pixel sizes.
+inline auto frameShapes(std::initializer_list<int> widths, std::initializer_list<int> heights) {
+    return ::testing::Combine(::testing::ValuesIn(std::vector<int>(widths)),
+                              ::testing::ValuesIn(std::vector<int>(heights)), ::testing::Values(3, 4));
+}
