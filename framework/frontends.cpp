@@ -22,9 +22,9 @@ void clampAll(PlugObj& instance) {
     clampParameters(instance.fParams, kPlugin.identity.paramCount);
 }
 
-// Loads the host's frames into the instance's own image set: one input, one
-// output, everything else released. Buffers are reused from frame to frame.
-bool loadOwnImages(PlugObj& instance, const void* input, const void* output, const char* caption) {
+// Loads the host's input frame into the instance's own image set as its one
+// input, everything else released. Buffers are reused from frame to frame.
+bool loadOwnInput(PlugObj& instance, const void* input, const char* caption) {
     MultiFrame& set = instance.fOwnMulti;
     instance.fMulti = &set;
     try {
@@ -33,8 +33,6 @@ bool loadOwnImages(PlugObj& instance, const void* input, const void* output, con
         for (int k = 0; k < kMaxImages; ++k) {
             if (k == 0) {
                 prepareImage(*set.fInputs[0], input, instance.width(), instance.height(),
-                             instance.bytesPerPixel());
-                prepareImage(*set.fOutputs[0], output, instance.width(), instance.height(),
                              instance.bytesPerPixel());
             } else {
                 releaseImage(*set.fInputs[k]);
@@ -48,7 +46,21 @@ bool loadOwnImages(PlugObj& instance, const void* input, const void* output, con
     }
 }
 
-const uint8_t* ownOutput(const PlugObj& instance) { return instance.fOwnMulti.fOutputs[0]->fPixels; }
+// Runs the multi-frame call on the own image set with the host's output frame
+// lent as its output image for this one call. The frame starts with the
+// host's bytes, as a copy of it would, and the picture is drawn straight into
+// it: no copy in, no copy back. The input is the instance's own copy, so the
+// output is never one of the inputs, even when the host passes one buffer.
+uint32_t drawIntoHostOutput(PlugObj& instance, void* output) {
+    FrameImage& image = *instance.fOwnMulti.fOutputs[0];
+    image = FrameImage{kFormatRgb,       instance.bytesPerPixel(), static_cast<uint8_t*>(output),
+                       instance.width(), instance.height(),        nullptr,
+                       {0, 0}};
+    const uint32_t result = processFrameMulti(instance, instance.fMulti);
+    image.fPixels = nullptr;  // the host's, not the instance's to free
+    releaseImage(image);
+    return result;
+}
 
 DirectionControls directionControls(PlugObj& instance) {
     return {&instance.fDirection, instance.param(1), instance.param(2)};
@@ -61,11 +73,8 @@ uint32_t processFrame(PlugObj& instance, void* frame) {
     if (!instance.fMultiReady) return fail(kNotReady, kCaption);
     if (frame == nullptr) return fail(kNoFrame, kCaption);
     clampAll(instance);
-    if (!loadOwnImages(instance, frame, frame, kCaption)) return FF_FAIL;
-    const uint32_t result = processFrameMulti(instance, instance.fMulti);
-    if (result != FF_SUCCESS) return result;
-    std::memcpy(frame, ownOutput(instance), instance.frameBytes());
-    return FF_SUCCESS;
+    if (!loadOwnInput(instance, frame, kCaption)) return FF_FAIL;
+    return drawIntoHostOutput(instance, frame);
 }
 
 uint32_t processFrameCopy(PlugObj& instance, const ProcessFrameCopyStruct* frames) {
@@ -77,15 +86,9 @@ uint32_t processFrameCopy(PlugObj& instance, const ProcessFrameCopyStruct* frame
         return fail(kNoFrame, kCaption);
     }
     clampAll(instance);
-    if (!loadOwnImages(instance, frames->InputFrames[0], frames->OutputFrame, kCaption)) {
-        return FF_FAIL;
-    }
-    const uint32_t result = processFrameMulti(instance, instance.fMulti);
-    if (result == FF_SUCCESS) {
-        std::memcpy(frames->OutputFrame, ownOutput(instance), instance.frameBytes());
-    } else {
-        std::memset(frames->OutputFrame, 0, instance.frameBytes());
-    }
+    if (!loadOwnInput(instance, frames->InputFrames[0], kCaption)) return FF_FAIL;
+    const uint32_t result = drawIntoHostOutput(instance, frames->OutputFrame);
+    if (result != FF_SUCCESS) std::memset(frames->OutputFrame, 0, instance.frameBytes());
     return result;
 }
 
