@@ -19,30 +19,43 @@ struct Run {
     uint32_t source;
 };
 
-// Runs shorter than this on average are gathered pixel by pixel, where a
-// block copy per run would cost more than it saves.
+// A run of output columns whose from-image pixels and piece pixels both lie
+// side by side: from `fromSource` on and from `pieceSource` on (all black
+// when kGap).
+struct Segment {
+    uint32_t column;
+    uint32_t length;
+    uint32_t fromSource;
+    uint32_t pieceSource;
+};
+
+// Runs shorter than this on average are gathered pixel by pixel into a line,
+// where blending them in place would take more calls than pixels.
 constexpr size_t kShortRun = 8;
 
 // The geometry of a column does not depend on the row, so it is worked out
 // once per frame: the from-image column each column samples, and the
-// to-image column its piece shows (kGap in a gap), both also as runs. A
-// row's from-image pixels are gathered into a line, kept while the next row
-// samples the same from-image row, and blended run by run with the piece
-// pixels read in place, or with a black line in the gaps.
+// to-image column its piece shows (kGap in a gap), both as runs, and the
+// segments where neither run changes. Each segment of a row is blended with
+// its from-image and piece pixels read in place, or, under a strong
+// magnification, with the from-image pixels gathered into a line first (kept
+// while the next row samples the same from-image row).
 struct PiecesState : EffectState {
     PiecesState(int width, int bytesPerPixel)
         : fromColumn(static_cast<size_t>(width)),
           pieceColumn(fromColumn.size()),
           fromRuns(fromColumn.size()),
           pieceRuns(fromColumn.size()),
+          segments(2 * fromColumn.size()),
           fromLine(fromColumn.size() * bytesPerPixel),
           blackLine(fromLine.size()) {}
     std::vector<uint32_t> fromColumn;
     std::vector<uint32_t> pieceColumn;
     std::vector<Run> fromRuns;
     std::vector<Run> pieceRuns;
-    size_t fromRunCount = 0;
-    size_t pieceRunCount = 0;
+    std::vector<Segment> segments;
+    size_t segmentCount = 0;
+    bool gatherFrom = false;
     std::vector<uint8_t> fromLine;
     const std::vector<uint8_t> blackLine;
 };
@@ -91,8 +104,8 @@ uint32_t sampleIndex(double position, int size) {
     return std::min(static_cast<uint32_t>(position), static_cast<uint32_t>(size - 1));
 }
 
-// Splits a column lookup into runs of side-by-side sources; gap columns
-// make one black run. Returns the number of runs.
+// Splits a column lookup into runs of side-by-side sources; neighbouring gap
+// columns make one black run. Returns the number of runs.
 size_t splitIntoRuns(const std::vector<uint32_t>& sources, std::vector<Run>& runs) {
     size_t count = 0;
     for (uint32_t column = 0; column < sources.size(); ++column) {
@@ -111,8 +124,29 @@ size_t splitIntoRuns(const std::vector<uint32_t>& sources, std::vector<Run>& run
     return count;
 }
 
+// The segments where neither a from-image run nor a piece run ends. Both
+// lists cover every column in order. Returns the number of segments.
+size_t intersectRuns(const Run* fromRuns, const Run* pieceRuns, size_t width, std::vector<Segment>& segments) {
+    size_t count = 0;
+    for (uint32_t column = 0; column < width;) {
+        const Run& from = *fromRuns;
+        const Run& piece = *pieceRuns;
+        const uint32_t fromEnd = from.column + from.length;
+        const uint32_t pieceEnd = piece.column + piece.length;
+        const uint32_t end = std::min(fromEnd, pieceEnd);
+        const uint32_t pieceSource = piece.source == kGap ? kGap : piece.source + (column - piece.column);
+        segments[count++] = {column, end - column, from.source + (column - from.column), pieceSource};
+        column = end;
+        if (end == fromEnd) ++fromRuns;
+        if (end == pieceEnd) ++pieceRuns;
+    }
+    return count;
+}
+
 // The from-image column of each output column, carried by addition along the
-// row, and the to-image column its piece shows.
+// row, and the to-image column its piece shows; then the segments. Short
+// from-image runs are read from a gathered line, where column c holds the
+// pixel of column c: one run over the whole line.
 void markColumns(PiecesState& state, int width, WindowAxis window, GridAxis grid) {
     double sampled = window.start;
     for (int column = 0; column < width; ++column) {
@@ -121,47 +155,39 @@ void markColumns(PiecesState& state, int width, WindowAxis window, GridAxis grid
         const double source = pieceSource(column, grid);
         state.pieceColumn[column] = source < 0.0 ? kGap : static_cast<uint32_t>(source);
     }
-    state.fromRunCount = splitIntoRuns(state.fromColumn, state.fromRuns);
-    state.pieceRunCount = splitIntoRuns(state.pieceColumn, state.pieceRuns);
+    const size_t fromRunCount = splitIntoRuns(state.fromColumn, state.fromRuns);
+    splitIntoRuns(state.pieceColumn, state.pieceRuns);
+    state.gatherFrom = fromRunCount * kShortRun > state.fromColumn.size();
+    if (state.gatherFrom) state.fromRuns[0] = {0, static_cast<uint32_t>(width), 0};
+    state.segmentCount =
+        intersectRuns(state.fromRuns.data(), state.pieceRuns.data(), state.fromColumn.size(), state.segments);
 }
 
-// The from-image pixels a row samples, in column order: a block copy per run,
-// or one pixel at a time when the runs are short.
+// The from-image pixels a row samples, in column order.
 template <int BytesPerPixel>
 void gatherFromPixels(const PiecesState& state, uint8_t* line, const uint8_t* fromRow) {
-    const size_t width = state.fromColumn.size();
-    if (state.fromRunCount * kShortRun > width) {
-        for (size_t column = 0; column < width; ++column) {
-            copyPixel<BytesPerPixel>(line + column * BytesPerPixel,
-                                     fromRow + size_t{state.fromColumn[column]} * BytesPerPixel);
-        }
-        return;
-    }
-    for (size_t index = 0; index < state.fromRunCount; ++index) {
-        const Run& run = state.fromRuns[index];
-        std::memcpy(line + size_t{run.column} * BytesPerPixel, fromRow + size_t{run.source} * BytesPerPixel,
-                    size_t{run.length} * BytesPerPixel);
+    for (size_t column = 0; column < state.fromColumn.size(); ++column) {
+        copyPixel<BytesPerPixel>(line + column * BytesPerPixel,
+                                 fromRow + size_t{state.fromColumn[column]} * BytesPerPixel);
     }
 }
 
 // Every byte, the fourth included: a + floor((c - a) v / 256), with a the
 // sampled from-image pixel and c the piece pixel, black in the gaps;
-// pieceRow is null in a gap row.
+// pieceRow is null in a gap row. fromPixels is the from-image row, or the
+// gathered line.
 template <int BytesPerPixel>
-void drawRow(uint8_t* outputRow, const uint8_t* pieceRow, const PiecesState& state, int mixStep) {
+void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* pieceRow, const PiecesState& state,
+             int mixStep) {
     const auto rule = [mixStep](uint8_t a, uint8_t c, size_t) { return blendByte(a, c, mixStep); };
-    if (pieceRow == nullptr) {
-        const size_t rowBytes = state.fromLine.size();
-        mapBytes(outputRow, nullptr, state.fromLine.data(), state.blackLine.data(), rowBytes, rule);
-        return;
-    }
-    for (size_t index = 0; index < state.pieceRunCount; ++index) {
-        const Run& run = state.pieceRuns[index];
-        const size_t start = size_t{run.column} * BytesPerPixel;
-        const uint8_t* piece = run.source == kGap ? state.blackLine.data() + start
-                                                  : pieceRow + size_t{run.source} * BytesPerPixel;
-        mapBytes(outputRow + start, nullptr, state.fromLine.data() + start, piece,
-                 size_t{run.length} * BytesPerPixel, rule);
+    for (size_t index = 0; index < state.segmentCount; ++index) {
+        const Segment& segment = state.segments[index];
+        const size_t start = size_t{segment.column} * BytesPerPixel;
+        const bool inPiece = pieceRow != nullptr && segment.pieceSource != kGap;
+        const uint8_t* piece = inPiece ? pieceRow + size_t{segment.pieceSource} * BytesPerPixel
+                                       : state.blackLine.data() + start;
+        mapBytes(outputRow + start, nullptr, fromPixels + size_t{segment.fromSource} * BytesPerPixel, piece,
+                 size_t{segment.length} * BytesPerPixel, rule);
     }
 }
 
@@ -190,13 +216,16 @@ void drawSquarePieces(PlugObj& instance, const Frame& frame) {
         for (int row = 0; row < frame.height; ++row) {
             const uint8_t* fromRow = frame.fromImage + sampleIndex(sampledRow, frame.height) * frame.rowBytes;
             sampledRow += rowWindow.step;
-            if (fromRow != gatheredRow) gatherFromPixels<pixelSize()>(state, state.fromLine.data(), fromRow);
-            gatheredRow = fromRow;
+            if (state.gatherFrom && fromRow != gatheredRow) {
+                gatherFromPixels<pixelSize()>(state, state.fromLine.data(), fromRow);
+                gatheredRow = fromRow;
+            }
+            const uint8_t* fromPixels = state.gatherFrom ? state.fromLine.data() : fromRow;
             const double source = pieceSource(row, rowGrid);
             const uint8_t* pieceRow =
                 source < 0.0 ? nullptr : frame.toImage + static_cast<size_t>(source) * frame.rowBytes;
             uint8_t* outputRow = frame.output + static_cast<size_t>(row) * frame.rowBytes;
-            drawRow<pixelSize()>(outputRow, pieceRow, state, frame.mixStep);
+            drawRow<pixelSize()>(outputRow, fromPixels, pieceRow, state, frame.mixStep);
         }
     });
 }
