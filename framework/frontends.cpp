@@ -22,24 +22,21 @@ void clampAll(PlugObj& instance) {
     clampParameters(instance.fParams, kPlugin.identity.paramCount);
 }
 
-// Loads the host's frames into the instance's own image set: one input, one
-// output, everything else released. Buffers are reused from frame to frame.
-bool loadOwnImages(PlugObj& instance, const void* input, const void* output, const char* caption) {
+// Sets the instance's own image set to one input and one output, everything
+// else released, and copies the host's input frame, when given, into its own
+// input image. Buffers are reused from frame to frame.
+bool loadOwnInput(PlugObj& instance, const void* input, const char* caption) {
     MultiFrame& set = instance.fOwnMulti;
     instance.fMulti = &set;
     try {
         set.fNumInputs = 1;
         set.fNumOutputs = 1;
-        for (int k = 0; k < kMaxImages; ++k) {
-            if (k == 0) {
-                prepareImage(*set.fInputs[0], input, instance.width(), instance.height(),
-                             instance.bytesPerPixel());
-                prepareImage(*set.fOutputs[0], output, instance.width(), instance.height(),
-                             instance.bytesPerPixel());
-            } else {
-                releaseImage(*set.fInputs[k]);
-                releaseImage(*set.fOutputs[k]);
-            }
+        if (input != nullptr) {
+            prepareImage(*set.fInputs[0], input, instance.width(), instance.height(), instance.bytesPerPixel());
+        }
+        for (int k = 1; k < kMaxImages; ++k) {
+            releaseImage(*set.fInputs[k]);
+            releaseImage(*set.fOutputs[k]);
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -48,7 +45,41 @@ bool loadOwnImages(PlugObj& instance, const void* input, const void* output, con
     }
 }
 
-const uint8_t* ownOutput(const PlugObj& instance) { return instance.fOwnMulti.fOutputs[0]->fPixels; }
+// A host's frame seen as an image of the instance's geometry; the host keeps it.
+FrameImage hostImage(const PlugObj& instance, const void* pixels) {
+    return FrameImage{kFormatRgb,
+                      instance.bytesPerPixel(),
+                      static_cast<uint8_t*>(const_cast<void*>(pixels)),
+                      instance.width(),
+                      instance.height(),
+                      nullptr,
+                      {0, 0}};
+}
+
+// Runs the multi-frame call on the own image set with host frames standing in
+// for its images for this one call: the output frame always, the input frame
+// when given (else the own copy is read). The output frame starts with the
+// host's bytes, as a copy of it would, and the picture is drawn straight into
+// it: no copy in, no copy back.
+uint32_t drawWithHostFrames(PlugObj& instance, const void* input, void* output) {
+    MultiFrame& set = instance.fOwnMulti;
+    FrameImage lentInput = hostImage(instance, input);
+    FrameImage lentOutput = hostImage(instance, output);
+    FrameImage* const ownInput = set.fInputs[0];
+    FrameImage* const ownOutput = set.fOutputs[0];
+    if (input != nullptr) set.fInputs[0] = &lentInput;
+    set.fOutputs[0] = &lentOutput;
+    const uint32_t result = processFrameMulti(instance, &set);
+    set.fInputs[0] = ownInput;
+    set.fOutputs[0] = ownOutput;
+    return result;
+}
+
+// Whether two frames of `bytes` bytes share any byte.
+bool sharesBytes(const void* a, const void* b, size_t bytes) {
+    const auto start = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    return start(a) < start(b) + bytes && start(b) < start(a) + bytes;
+}
 
 DirectionControls directionControls(PlugObj& instance) {
     return {&instance.fDirection, instance.param(1), instance.param(2)};
@@ -61,11 +92,9 @@ uint32_t processFrame(PlugObj& instance, void* frame) {
     if (!instance.fMultiReady) return fail(kNotReady, kCaption);
     if (frame == nullptr) return fail(kNoFrame, kCaption);
     clampAll(instance);
-    if (!loadOwnImages(instance, frame, frame, kCaption)) return FF_FAIL;
-    const uint32_t result = processFrameMulti(instance, instance.fMulti);
-    if (result != FF_SUCCESS) return result;
-    std::memcpy(frame, ownOutput(instance), instance.frameBytes());
-    return FF_SUCCESS;
+    // The picture overwrites the frame it is drawn from: the input is copied.
+    if (!loadOwnInput(instance, frame, kCaption)) return FF_FAIL;
+    return drawWithHostFrames(instance, nullptr, frame);
 }
 
 uint32_t processFrameCopy(PlugObj& instance, const ProcessFrameCopyStruct* frames) {
@@ -77,15 +106,13 @@ uint32_t processFrameCopy(PlugObj& instance, const ProcessFrameCopyStruct* frame
         return fail(kNoFrame, kCaption);
     }
     clampAll(instance);
-    if (!loadOwnImages(instance, frames->InputFrames[0], frames->OutputFrame, kCaption)) {
-        return FF_FAIL;
-    }
-    const uint32_t result = processFrameMulti(instance, instance.fMulti);
-    if (result == FF_SUCCESS) {
-        std::memcpy(frames->OutputFrame, ownOutput(instance), instance.frameBytes());
-    } else {
-        std::memset(frames->OutputFrame, 0, instance.frameBytes());
-    }
+    // An input that shares bytes with the output is copied first, since the
+    // picture overwrites it; any other is read in place.
+    const void* input = frames->InputFrames[0];
+    const bool copyInput = sharesBytes(input, frames->OutputFrame, instance.frameBytes());
+    if (!loadOwnInput(instance, copyInput ? input : nullptr, kCaption)) return FF_FAIL;
+    const uint32_t result = drawWithHostFrames(instance, copyInput ? nullptr : input, frames->OutputFrame);
+    if (result != FF_SUCCESS) std::memset(frames->OutputFrame, 0, instance.frameBytes());
     return result;
 }
 

@@ -207,3 +207,23 @@ TEST(SquarePiecesValues, NoMultiFrameCall) {
 }
 
 }  // namespace
+
+// processFrameCopy handed one buffer as its input and its output: every pixel
+// reads other pixels of the input, so the input must be read as it was before
+// the picture overwrote any of it.
+TEST(SquarePiecesValues, ProcessFrameCopyWithOneBufferAsInputAndOutput) {
+    PluginLibrary library("QivXFPieces1");
+    for (const int bytesPerPixel : {3, 4}) {
+        PluginInstance instance(library, 37, 23, bytesPerPixel);
+        const Picture input = randomPicture(37, 23, bytesPerPixel, 5);
+        for (const Settings settings : {Settings{0.4f, 0.0f, 0.0f}, Settings{0.7f, 0.5f, 1.0f}}) {
+            apply(instance, settings);
+            Picture shared = input;
+            void* inputs[1] = {shared.data()};
+            ProcessFrameCopyStruct record{1, inputs, shared.data()};
+            ASSERT_EQ(library.callPointer(FF_PROCESSFRAMECOPY, &record, instance.id()), FF_SUCCESS);
+            const Picture expected = expectedPieces(input, input, settings);
+            EXPECT_EQ(shared, expected) << firstDifference(shared, expected);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "framework/bytemap.h"
@@ -10,21 +11,53 @@ namespace {
 
 constexpr uint32_t kGap = UINT32_MAX;
 
+// A run of output columns whose source pixels lie side by side in one row:
+// from `source` on, or all black when source is kGap.
+struct Run {
+    uint32_t column;
+    uint32_t length;
+    uint32_t source;
+};
+
+// A run of output columns whose from-image pixels and piece pixels both lie
+// side by side: from `fromSource` on and from `pieceSource` on (all black
+// when kGap).
+struct Segment {
+    uint32_t column;
+    uint32_t length;
+    uint32_t fromSource;
+    uint32_t pieceSource;
+};
+
+// Runs shorter than this on average are gathered pixel by pixel into a line,
+// where blending them in place would take more calls than pixels.
+constexpr size_t kShortRun = 8;
+
 // The geometry of a column does not depend on the row, so it is worked out
-// once per frame: the byte offset, within a row, of the from-image pixel each
-// column samples, and of the to-image pixel its piece shows (kGap in a gap).
-// A row's from-image and piece pixels are gathered into two lines first, so
-// that the blend runs over plain byte runs.
+// once per frame: the from-image column each column samples, and the
+// to-image column its piece shows (kGap in a gap), both as runs, and the
+// segments where neither run changes. Each segment of a row is blended with
+// its from-image and piece pixels read in place, or, under a strong
+// magnification, with the from-image pixels gathered into a line first (kept
+// while the next row samples the same from-image row).
 struct PiecesState : EffectState {
     PiecesState(int width, int bytesPerPixel)
-        : fromOffset(static_cast<size_t>(width)),
-          pieceOffset(static_cast<size_t>(width)),
-          fromLine(static_cast<size_t>(width) * bytesPerPixel),
-          pieceLine(fromLine.size()) {}
-    std::vector<uint32_t> fromOffset;
-    std::vector<uint32_t> pieceOffset;
+        : fromColumn(static_cast<size_t>(width)),
+          pieceColumn(fromColumn.size()),
+          fromRuns(fromColumn.size()),
+          pieceRuns(fromColumn.size()),
+          segments(2 * fromColumn.size()),
+          fromLine(fromColumn.size() * bytesPerPixel),
+          blackLine(fromLine.size()) {}
+    std::vector<uint32_t> fromColumn;
+    std::vector<uint32_t> pieceColumn;
+    std::vector<Run> fromRuns;
+    std::vector<Run> pieceRuns;
+    std::vector<Segment> segments;
+    size_t segmentCount = 0;
+    bool gatherFrom = false;
     std::vector<uint8_t> fromLine;
-    std::vector<uint8_t> pieceLine;
+    const std::vector<uint8_t> blackLine;
 };
 
 // One axis of the 3 x 3 grid: pieces a third of the frame, the outer two
@@ -71,49 +104,91 @@ uint32_t sampleIndex(double position, int size) {
     return std::min(static_cast<uint32_t>(position), static_cast<uint32_t>(size - 1));
 }
 
+// Splits a column lookup into runs of side-by-side sources; neighbouring gap
+// columns make one black run. Returns the number of runs.
+size_t splitIntoRuns(const std::vector<uint32_t>& sources, std::vector<Run>& runs) {
+    size_t count = 0;
+    for (uint32_t column = 0; column < sources.size(); ++column) {
+        const uint32_t source = sources[column];
+        if (count > 0) {
+            Run& last = runs[count - 1];
+            const bool bothGaps = source == kGap && last.source == kGap;
+            const bool adjacent = source != kGap && last.source != kGap && source == last.source + last.length;
+            if (bothGaps || adjacent) {
+                ++last.length;
+                continue;
+            }
+        }
+        runs[count++] = {column, 1, source};
+    }
+    return count;
+}
+
+// The segments where neither a from-image run nor a piece run ends. Both
+// lists cover every column in order. Returns the number of segments.
+size_t intersectRuns(const Run* fromRuns, const Run* pieceRuns, size_t width, std::vector<Segment>& segments) {
+    size_t count = 0;
+    for (uint32_t column = 0; column < width;) {
+        const Run& from = *fromRuns;
+        const Run& piece = *pieceRuns;
+        const uint32_t fromEnd = from.column + from.length;
+        const uint32_t pieceEnd = piece.column + piece.length;
+        const uint32_t end = std::min(fromEnd, pieceEnd);
+        const uint32_t pieceSource = piece.source == kGap ? kGap : piece.source + (column - piece.column);
+        segments[count++] = {column, end - column, from.source + (column - from.column), pieceSource};
+        column = end;
+        if (end == fromEnd) ++fromRuns;
+        if (end == pieceEnd) ++pieceRuns;
+    }
+    return count;
+}
+
 // The from-image column of each output column, carried by addition along the
-// row, and the to-image column its piece shows.
-void markColumns(PiecesState& state, const Frame& frame, WindowAxis window, GridAxis grid) {
-    const auto pixelBytes = static_cast<uint32_t>(frame.bytesPerPixel);
+// row, and the to-image column its piece shows; then the segments. Short
+// from-image runs are read from a gathered line, where column c holds the
+// pixel of column c: one run over the whole line.
+void markColumns(PiecesState& state, int width, WindowAxis window, GridAxis grid) {
     double sampled = window.start;
-    for (int column = 0; column < frame.width; ++column) {
-        state.fromOffset[column] = sampleIndex(sampled, frame.width) * pixelBytes;
+    for (int column = 0; column < width; ++column) {
+        state.fromColumn[column] = sampleIndex(sampled, width);
         sampled += window.step;
         const double source = pieceSource(column, grid);
-        state.pieceOffset[column] = source < 0.0 ? kGap : static_cast<uint32_t>(source) * pixelBytes;
+        state.pieceColumn[column] = source < 0.0 ? kGap : static_cast<uint32_t>(source);
     }
+    const size_t fromRunCount = splitIntoRuns(state.fromColumn, state.fromRuns);
+    splitIntoRuns(state.pieceColumn, state.pieceRuns);
+    state.gatherFrom = fromRunCount * kShortRun > state.fromColumn.size();
+    if (state.gatherFrom) state.fromRuns[0] = {0, static_cast<uint32_t>(width), 0};
+    state.segmentCount =
+        intersectRuns(state.fromRuns.data(), state.pieceRuns.data(), state.fromColumn.size(), state.segments);
 }
 
 // The from-image pixels a row samples, in column order.
 template <int BytesPerPixel>
-void gatherFromPixels(uint8_t* line, const uint8_t* fromRow, const uint32_t* fromOffsets, size_t width) {
-    for (size_t column = 0; column < width; ++column) {
-        copyPixel<BytesPerPixel>(line + column * BytesPerPixel, fromRow + fromOffsets[column]);
-    }
-}
-
-// The piece pixels of a row, black in the gaps; pieceRow is null in a gap row.
-template <int BytesPerPixel>
-void gatherPiecePixels(uint8_t* line, const uint8_t* pieceRow, const uint32_t* pieceOffsets, size_t width) {
-    static constexpr uint8_t kBlack[BytesPerPixel] = {};
-    for (size_t column = 0; column < width; ++column) {
-        const bool inPiece = pieceRow != nullptr && pieceOffsets[column] != kGap;
-        const uint8_t* piecePixel = inPiece ? pieceRow + pieceOffsets[column] : kBlack;
-        copyPixel<BytesPerPixel>(line + column * BytesPerPixel, piecePixel);
+void gatherFromPixels(const PiecesState& state, uint8_t* line, const uint8_t* fromRow) {
+    for (size_t column = 0; column < state.fromColumn.size(); ++column) {
+        copyPixel<BytesPerPixel>(line + column * BytesPerPixel,
+                                 fromRow + size_t{state.fromColumn[column]} * BytesPerPixel);
     }
 }
 
 // Every byte, the fourth included: a + floor((c - a) v / 256), with a the
-// sampled from-image pixel and c the piece pixel.
+// sampled from-image pixel and c the piece pixel, black in the gaps;
+// pieceRow is null in a gap row. fromPixels is the from-image row, or the
+// gathered line.
 template <int BytesPerPixel>
-void drawRow(uint8_t* outputRow, const uint8_t* fromRow, const uint8_t* pieceRow, PiecesState& state,
-             const Frame& frame) {
-    const auto width = static_cast<size_t>(frame.width);
-    const int mixStep = frame.mixStep;
-    gatherFromPixels<BytesPerPixel>(state.fromLine.data(), fromRow, state.fromOffset.data(), width);
-    gatherPiecePixels<BytesPerPixel>(state.pieceLine.data(), pieceRow, state.pieceOffset.data(), width);
-    mapBytes(outputRow, nullptr, state.fromLine.data(), state.pieceLine.data(), frame.rowBytes,
-             [mixStep](uint8_t a, uint8_t c, size_t) { return blendByte(a, c, mixStep); });
+void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* pieceRow, const PiecesState& state,
+             int mixStep) {
+    const auto rule = [mixStep](uint8_t a, uint8_t c, size_t) { return blendByte(a, c, mixStep); };
+    for (size_t index = 0; index < state.segmentCount; ++index) {
+        const Segment& segment = state.segments[index];
+        const size_t start = size_t{segment.column} * BytesPerPixel;
+        const bool inPiece = pieceRow != nullptr && segment.pieceSource != kGap;
+        const uint8_t* piece = inPiece ? pieceRow + size_t{segment.pieceSource} * BytesPerPixel
+                                       : state.blackLine.data() + start;
+        mapBytes(outputRow + start, nullptr, fromPixels + size_t{segment.fromSource} * BytesPerPixel, piece,
+                 size_t{segment.length} * BytesPerPixel, rule);
+    }
 }
 
 }  // namespace
@@ -130,21 +205,27 @@ void drawSquarePieces(PlugObj& instance, const Frame& frame) {
     const WindowAxis rowWindow = windowAxis(frame.height, zoom);
     const GridAxis rowGrid = gridAxis(frame.height, remaining, divisor);
     PiecesState& state = instance.effect<PiecesState>();
-    markColumns(state, frame, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
+    markColumns(state, frame.width, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
 
     // Pixels are read from other places than the one written, which is safe
-    // because only the front ends call this kernel: their output image is the
-    // instance's own, never an input.
+    // because only the front ends call this kernel: their output image is
+    // never one of the inputs.
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
         double sampledRow = rowWindow.start;
+        const uint8_t* gatheredRow = nullptr;
         for (int row = 0; row < frame.height; ++row) {
             const uint8_t* fromRow = frame.fromImage + sampleIndex(sampledRow, frame.height) * frame.rowBytes;
             sampledRow += rowWindow.step;
+            if (state.gatherFrom && fromRow != gatheredRow) {
+                gatherFromPixels<pixelSize()>(state, state.fromLine.data(), fromRow);
+                gatheredRow = fromRow;
+            }
+            const uint8_t* fromPixels = state.gatherFrom ? state.fromLine.data() : fromRow;
             const double source = pieceSource(row, rowGrid);
             const uint8_t* pieceRow =
                 source < 0.0 ? nullptr : frame.toImage + static_cast<size_t>(source) * frame.rowBytes;
             uint8_t* outputRow = frame.output + static_cast<size_t>(row) * frame.rowBytes;
-            drawRow<pixelSize()>(outputRow, fromRow, pieceRow, state, frame);
+            drawRow<pixelSize()>(outputRow, fromPixels, pieceRow, state, frame.mixStep);
         }
     });
 }

@@ -9,5 +9,5 @@
 // which is magnified about the frame centre by "Piece Dist".
 void drawSquarePieces(PlugObj& instance, const Frame& frame);
 
-// Per-column lookups and two row lines, sized once for the instance's frame.
+// Per-column lookups and runs, and row lines, sized once for the instance's frame.
 std::unique_ptr<EffectState> createSquarePiecesState(const PlugObj& instance);
