@@ -1,3 +1,4 @@
+#include "effects/wipes/bar_engine.h"
 #include "effects/wipes/rotating_bars.h"
 
 // The work buffer takes the bars when the output is also an input.
@@ -5,4 +6,5 @@ const PluginDefinition kPlugin{
     .identity = identityOf("QivXFBarsH1"),
     .workBuffer = true,
     .draw = drawHorizontalBars,
+    .createState = createBarLines,
 };

@@ -1,8 +1,10 @@
 #include "effects/distortion/refraction.h"
+#include "effects/wipes/bar_engine.h"
 
 // The work buffer holds the composite of the horizontal bars between passes.
 const PluginDefinition kPlugin{
     .identity = identityOf("QivXFRefraction1"),
     .workBuffer = true,
     .draw = drawRefraction,
+    .createState = createBarLines,
 };

@@ -176,4 +176,35 @@ TEST(RefractionGeometry, NegativeTexturePositionsInBothPasses) {
     }
 }
 
+// Frames large enough that both passes draw their lines in many groups
+// shared among threads, with shorter last bundles and blocks; odd sizes.
+TEST(RefractionLarge, OddFramesMatchTheReference) {
+    PluginLibrary library("QivXFRefraction1");
+    for (const auto& [width, height] : {std::pair{1027, 45}, std::pair{45, 1027}}) {
+        for (const int bytesPerPixel : {3, 4}) {
+            PluginInstance instance(library, width, height, bytesPerPixel);
+            const Picture from = randomPicture(width, height, bytesPerPixel, 1);
+            const Picture to = randomPicture(width, height, bytesPerPixel, 2);
+            const Picture noise = randomPicture(width, height, bytesPerPixel, 3);
+            for (const float pieces : {0.5f, 1.0f}) {
+                for (const float perspective : {0.0f, 1.0f}) {
+                    instance.set(3, pieces);
+                    instance.set(4, perspective);
+                    for (const int mixStep : {1, 77, 127, 200, 254}) {
+                        instance.set(0, crossFadeAt(mixStep));
+                        Picture output = noise;
+                        ASSERT_EQ(instance.processMulti(from, &to, output), FF_SUCCESS);
+                        const Picture expected =
+                            referenceRefraction(from, to, positionAt(mixStep), pieces, perspective);
+                        ASSERT_EQ(output, expected)
+                            << width << "x" << height << "x" << bytesPerPixel << ", pieces " << pieces
+                            << ", perspective " << perspective << ", mix step " << mixStep << ": "
+                            << firstDifference(output, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -211,6 +211,37 @@ TEST_P(BarsGeometry, OnlyVerticalBarsShowTheFirstLineOfLaterStrips) {
     EXPECT_EQ(showsByte(instance.render(input, input), 50), vertical);
 }
 
+// Frames large enough that the lines are drawn in many groups shared among
+// threads, four lines side by side with a shorter last bundle, and columns in
+// blocks of rows with a shorter last block; odd in both directions.
+TEST_P(BarsGeometry, LargeOddFramesMatchTheReference) {
+    for (const auto& [width, height] : {std::pair{1027, 45}, std::pair{45, 1027}}) {
+        for (const int bytesPerPixel : {3, 4}) {
+            PluginInstance instance(library_, width, height, bytesPerPixel);
+            const Picture from = randomPicture(width, height, bytesPerPixel, 1);
+            const Picture to = randomPicture(width, height, bytesPerPixel, 2);
+            const Picture noise = randomPicture(width, height, bytesPerPixel, 3);
+            for (const float bars : {0.25f, 1.0f}) {
+                for (const float perspective : {0.2f, 1.0f}) {
+                    instance.set(3, bars);
+                    instance.set(4, perspective);
+                    for (const int mixStep : {1, 77, 127, 200, 254}) {
+                        instance.set(0, crossFadeAt(mixStep));
+                        Picture output = noise;
+                        ASSERT_EQ(instance.processMulti(from, &to, output), FF_SUCCESS);
+                        const Picture expected =
+                            plugin().reference(from, to, positionAt(mixStep), bars, perspective);
+                        ASSERT_EQ(output, expected)
+                            << width << "x" << height << "x" << bytesPerPixel << ", bars " << bars
+                            << ", perspective " << perspective << ", mix step " << mixStep << ": "
+                            << firstDifference(output, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, BarsGeometry, ::testing::Values(kVertical, kHorizontal),
                          [](const auto& info) { return std::string(info.param.name); });
 

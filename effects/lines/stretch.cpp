@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects/lines/stretch_walk.h"
+#include "framework/parallel.h"
 
 namespace {
 
@@ -36,18 +37,24 @@ void copyRows(uint8_t* canvas, const uint8_t* const* sourceRows, const Frame& fr
     }
 }
 
-// Row by row rather than column by column, so that the output is written
-// in storage order; each pixel comes from its column's source column.
+// One output row: each pixel comes from its column's source column at the
+// same row.
+template <int BytesPerPixel>
+void copyColumnsOfRow(uint8_t* outputRow, const uint8_t* const* sourceColumns, size_t rowStart, int width) {
+    for (int column = 0; column < width; ++column) {
+        copyPixel<BytesPerPixel>(outputRow + static_cast<size_t>(column) * BytesPerPixel,
+                                sourceColumns[column] + rowStart);
+    }
+}
+
+// Row by row rather than column by column, so that the output is written in
+// storage order. Rows are independent, so they are shared among threads.
 template <int BytesPerPixel>
 void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const Frame& frame) {
-    for (int row = 0; row < frame.height; ++row) {
+    parallelRows(frame.height, [&](int row) {
         const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
-        uint8_t* outputRow = canvas + rowStart;
-        for (int column = 0; column < frame.width; ++column) {
-            copyPixel<BytesPerPixel>(outputRow + static_cast<size_t>(column) * BytesPerPixel,
-                                    sourceColumns[column] + rowStart);
-        }
-    }
+        copyColumnsOfRow<BytesPerPixel>(canvas + rowStart, sourceColumns, rowStart, frame.width);
+    });
 }
 
 }  // namespace

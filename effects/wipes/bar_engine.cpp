@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "framework/parallel.h"
 
 namespace {
 
@@ -92,45 +93,217 @@ void advance(LineWalk& walk, const BarGeometry& g, double laterBarStart) {
 // One line of one face: the source line's picture spread over the span. A
 // span reaching past the frame is clipped to positions 0 to L - 2 and its
 // texture starts where the clipped span would have started it.
-template <int BytesPerPixel>
-void drawLine(const BarPass& pass, const BarGeometry& g, const LineWalk& walk, int64_t line) {
+BarLineSpan spanOf(const BarPass& pass, const BarGeometry& g, const LineWalk& walk) {
     const double alongStep = g.length / (1.0 - walk.spanStart + walk.spanEnd);
     const bool clipped = walk.spanStart < 0.0 || walk.spanEnd > g.lastAlong;
     const int64_t first = clipped ? 0 : static_cast<int64_t>(walk.spanStart);
     const int64_t end = static_cast<int64_t>(clipped ? g.lastAlong : walk.spanEnd);
-    double texture = clipped ? -walk.spanStart * alongStep : 0.0;
-
+    const double texture = clipped ? -walk.spanStart * alongStep : 0.0;
     const int64_t sourceLine = std::min(static_cast<int64_t>(walk.stripStart + walk.stripPosition),
                                         g.lineCount - 1);
-    const ptrdiff_t lineOffset = sourceLine * pass.plane.lineStride;
+
+    // Only the first position of a clipped span normally falls below 0; a
+    // line whose steps do not climb is drawn pixel by pixel throughout.
+    int64_t steadyFirst = first;
+    double steadyTexture = texture;
+    if (alongStep >= 0.0) {
+        for (; steadyFirst < end && !(steadyTexture >= 0.0); ++steadyFirst) steadyTexture += alongStep;
+    } else {
+        steadyFirst = end;
+    }
+    return BarLineSpan{
+        .face = walk.toFace ? pass.toFace : pass.fromFace,
+        .lineOffset = sourceLine * pass.plane.lineStride,
+        .first = first,
+        .end = end,
+        .texture = texture,
+        .alongStep = alongStep,
+        .steadyFirst = steadyFirst,
+        .steadyTexture = steadyTexture,
+    };
+}
+
+void walkSpans(const BarPass& pass, const BarGeometry& g, BarLineSpan* spans) {
+    LineWalk walk = firstBar(g);
+    for (int64_t line = 0; line < g.lineCount; ++line) {
+        spans[line] = spanOf(pass, g, walk);
+        advance(walk, g, pass.laterBarStart);
+    }
+}
+
+// The pixels of a span before its steady part. The texture position is
+// limited to the line when it is read, not when it advances, and a position
+// before the line's start reads what the pass says it does.
+template <int BytesPerPixel>
+void drawUnsteadyPixels(const BarPass& pass, const BarGeometry& g, const BarLineSpan& span, int64_t line) {
     const ptrdiff_t alongStride = pass.plane.alongStride;
-    const ptrdiff_t lastAlongOffset = lineOffset + (g.alongCount - 1) * alongStride;
+    const ptrdiff_t lastAlongOffset = span.lineOffset + (g.alongCount - 1) * alongStride;
     const bool wrapsToLastAlong = pass.beforeLineStart == BeforeLineStart::lastAlong;
     const auto beforeLine = [&](ptrdiff_t offset) {
         return wrapsToLastAlong ? lastAlongOffset : std::max<ptrdiff_t>(offset, 0);
     };
-    const uint8_t* face = walk.toFace ? pass.toFace : pass.fromFace;
     uint8_t* target = pass.canvas + line * pass.plane.lineStride;
-
-    // The texture position is limited to the line when it is read, not when
-    // it advances: the steps are positive, so once the sum reaches L - 1 it
-    // stays there, and the running sum alone carries from pixel to pixel.
-    // Only the first position of a clipped span can fall below 0.
-    for (int64_t m = first; m < end; ++m) {
+    double texture = span.texture;
+    for (int64_t m = span.first; m < span.steadyFirst; ++m) {
         const auto along = static_cast<int64_t>(std::clamp(texture, g.lowestAlong, g.lastAlong));
-        const ptrdiff_t offset = lineOffset + along * alongStride;
-        copyPixel<BytesPerPixel>(target + m * alongStride, face + (along >= 0 ? offset : beforeLine(offset)));
-        texture += alongStep;
+        const ptrdiff_t offset = span.lineOffset + along * alongStride;
+        copyPixel<BytesPerPixel>(target + m * alongStride, span.face + (along >= 0 ? offset : beforeLine(offset)));
+        texture += span.alongStep;
+    }
+}
+
+// A few neighbouring lines drawn side by side, one along position of each
+// at a time, so that their texture sums, each added in its own order,
+// overlap instead of waiting on one another.
+constexpr int kBundleSize = 4;
+
+struct LineBundle {
+    const uint8_t* source[kBundleSize];
+    double texture[kBundleSize];
+    double alongStep[kBundleSize];
+    int64_t steadyFirst[kBundleSize];
+    int64_t end[kBundleSize];
+    int lineCount = 0;
+    int64_t sharedFirst = 0;  // along positions where every line of the bundle is steady
+    int64_t sharedEnd = INT64_MAX;
+};
+
+LineBundle bundleOf(const BarLineSpan* spans, int lineCount) {
+    LineBundle bundle;
+    bundle.lineCount = lineCount;
+    for (int j = 0; j < lineCount; ++j) {
+        const BarLineSpan& span = spans[j];
+        bundle.source[j] = span.face + span.lineOffset;
+        bundle.texture[j] = span.steadyTexture;
+        bundle.alongStep[j] = span.alongStep;
+        bundle.steadyFirst[j] = span.steadyFirst;
+        bundle.end[j] = span.end;
+        bundle.sharedFirst = std::max(bundle.sharedFirst, span.steadyFirst);
+        bundle.sharedEnd = std::min(bundle.sharedEnd, span.end);
+    }
+    return bundle;
+}
+
+// Where the canvas of a bundle is: the pixel at along position 0 of its first
+// line, and the strides.
+struct BundleCanvas {
+    uint8_t* start;
+    ptrdiff_t lineStride;
+    ptrdiff_t alongStride;
+};
+
+// Along positions where every line of a full bundle is steady. The bundle
+// is copied into locals, which the pixel stores cannot touch, so that it
+// stays in registers.
+template <int BytesPerPixel>
+void drawSharedRun(LineBundle& bundle, double lastAlong, int64_t start, int64_t end, const BundleCanvas& canvas) {
+    const uint8_t* source[kBundleSize];
+    double texture[kBundleSize];
+    double alongStep[kBundleSize];
+    for (int j = 0; j < kBundleSize; ++j) {
+        source[j] = bundle.source[j];
+        texture[j] = bundle.texture[j];
+        alongStep[j] = bundle.alongStep[j];
+    }
+    for (int64_t m = start; m < end; ++m) {
+        uint8_t* target = canvas.start + m * canvas.alongStride;
+#pragma GCC unroll 4
+        for (int j = 0; j < kBundleSize; ++j) {
+            const auto along = static_cast<int64_t>(std::min(texture[j], lastAlong));
+            copyPixel<BytesPerPixel>(target + j * canvas.lineStride, source[j] + along * canvas.alongStride);
+            texture[j] += alongStep[j];
+        }
+    }
+    for (int j = 0; j < kBundleSize; ++j) bundle.texture[j] = texture[j];
+}
+
+// One along position where some lines are black or not yet steady.
+template <int BytesPerPixel>
+void drawMixedAlong(LineBundle& bundle, double lastAlong, int64_t m, uint8_t* target, const BundleCanvas& canvas) {
+    static constexpr uint8_t kBlack[4] = {};
+    for (int j = 0; j < bundle.lineCount; ++j) {
+        const uint8_t* pixel = kBlack;
+        if (m >= bundle.steadyFirst[j] && m < bundle.end[j]) {
+            const auto along = static_cast<int64_t>(std::min(bundle.texture[j], lastAlong));
+            pixel = bundle.source[j] + along * canvas.alongStride;
+            bundle.texture[j] += bundle.alongStep[j];
+        }
+        copyPixel<BytesPerPixel>(target + j * canvas.lineStride, pixel);
     }
 }
 
 template <int BytesPerPixel>
-void drawLines(const BarPass& pass, const BarGeometry& g) {
-    LineWalk walk = firstBar(g);
-    for (int64_t line = 0; line < g.lineCount; ++line) {
-        drawLine<BytesPerPixel>(pass, g, walk, line);
-        advance(walk, g, pass.laterBarStart);
+void drawMixedRun(LineBundle& bundle, double lastAlong, int64_t start, int64_t end, const BundleCanvas& canvas) {
+    for (int64_t m = start; m < end; ++m) {
+        drawMixedAlong<BytesPerPixel>(bundle, lastAlong, m, canvas.start + m * canvas.alongStride, canvas);
     }
+}
+
+template <int BytesPerPixel>
+void drawBundle(LineBundle& bundle, double lastAlong, int64_t alongStart, int64_t alongEnd,
+                const BundleCanvas& canvas) {
+    if (bundle.lineCount < kBundleSize) {
+        return drawMixedRun<BytesPerPixel>(bundle, lastAlong, alongStart, alongEnd, canvas);
+    }
+    const int64_t sharedStart = std::clamp(bundle.sharedFirst, alongStart, alongEnd);
+    const int64_t sharedEnd = std::clamp(bundle.sharedEnd, sharedStart, alongEnd);
+    drawMixedRun<BytesPerPixel>(bundle, lastAlong, alongStart, sharedStart, canvas);
+    drawSharedRun<BytesPerPixel>(bundle, lastAlong, sharedStart, sharedEnd, canvas);
+    drawMixedRun<BytesPerPixel>(bundle, lastAlong, sharedEnd, alongEnd, canvas);
+}
+
+// How a pass cuts its lines into groups, each drawn in blocks of along
+// positions, bundle after bundle within a block. Columns go in wide groups
+// and short blocks: a block then covers a few rows of the canvas, and the
+// source pixels its bundles read, nearly the same rows for neighbouring
+// columns, are still cached for the next bundle. Rows are drawn whole.
+struct GroupLayout {
+    int groupSize;  // a multiple of the bundle size
+    int64_t blockLength;
+};
+
+constexpr int kMaxGroupSize = 64;
+
+GroupLayout layoutOf(const BarPlane& plane) {
+    const bool linesAreColumns = plane.lineStride < plane.alongStride;
+    return linesAreColumns ? GroupLayout{kMaxGroupSize, 32} : GroupLayout{kBundleSize, plane.alongCount};
+}
+
+// Every canvas pixel of the group's lines is written, black where no face
+// lies; the unsteady pixels are drawn last, over the black.
+template <int BytesPerPixel>
+void drawLineGroup(const BarPass& pass, const BarGeometry& g, const GroupLayout& layout, const BarLineSpan* spans,
+                   int64_t firstLine) {
+    const auto lineCount = static_cast<int>(std::min<int64_t>(layout.groupSize, g.lineCount - firstLine));
+    LineBundle bundles[kMaxGroupSize / kBundleSize];
+    const int bundleCount = (lineCount + kBundleSize - 1) / kBundleSize;
+    for (int b = 0; b < bundleCount; ++b) {
+        const int bundleFirst = b * kBundleSize;
+        bundles[b] = bundleOf(spans + firstLine + bundleFirst, std::min(kBundleSize, lineCount - bundleFirst));
+    }
+
+    const ptrdiff_t lineStride = pass.plane.lineStride;
+    const ptrdiff_t alongStride = pass.plane.alongStride;
+    for (int64_t blockStart = 0; blockStart < g.alongCount; blockStart += layout.blockLength) {
+        const int64_t blockEnd = std::min(blockStart + layout.blockLength, g.alongCount);
+        for (int b = 0; b < bundleCount; ++b) {
+            const BundleCanvas canvas{pass.canvas + (firstLine + b * kBundleSize) * lineStride, lineStride,
+                                      alongStride};
+            drawBundle<BytesPerPixel>(bundles[b], g.lastAlong, blockStart, blockEnd, canvas);
+        }
+    }
+    for (int j = 0; j < lineCount; ++j) {
+        drawUnsteadyPixels<BytesPerPixel>(pass, g, spans[firstLine + j], firstLine + j);
+    }
+}
+
+template <int BytesPerPixel>
+void drawLineGroups(const BarPass& pass, const BarGeometry& g, const BarLineSpan* spans) {
+    const GroupLayout layout = layoutOf(pass.plane);
+    const auto groupCount = static_cast<int>((g.lineCount + layout.groupSize - 1) / layout.groupSize);
+    parallelRows(groupCount, [&](int group) {
+        drawLineGroup<BytesPerPixel>(pass, g, layout, spans, int64_t(group) * layout.groupSize);
+    });
 }
 
 }  // namespace
@@ -149,9 +322,15 @@ BarShape barShapeOf(double position, float barsValue, float perspectiveValue) {
                     0.5 * static_cast<double>(perspectiveValue) + 0.01};
 }
 
-void drawBarPass(const BarPass& pass, const BarShape& shape, int bytesPerPixel) {
+std::unique_ptr<EffectState> createBarLines(const PlugObj& instance) {
+    return std::make_unique<BarLines>(std::max(instance.width(), instance.height()));
+}
+
+// Every line's span first, in order, as each follows from the one before;
+// then the pixels, every canvas pixel written once.
+void drawBarPass(const BarPass& pass, const BarShape& shape, int bytesPerPixel, BarLines& lines) {
     const BarGeometry geometry = geometryOf(pass.plane, shape);
-    const auto frameBytes = static_cast<size_t>(geometry.lineCount * geometry.alongCount * bytesPerPixel);
-    std::memset(pass.canvas, 0, frameBytes);
-    withPixelSize(bytesPerPixel, [&](auto pixelSize) { drawLines<pixelSize()>(pass, geometry); });
+    BarLineSpan* spans = lines.spans.data();
+    walkSpans(pass, geometry, spans);
+    withPixelSize(bytesPerPixel, [&](auto pixelSize) { drawLineGroups<pixelSize()>(pass, geometry, spans); });
 }

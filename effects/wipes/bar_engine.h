@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/plugin.h"
 
@@ -35,13 +37,38 @@ struct BarShape {
 
 BarShape barShapeOf(double position, float barsValue, float perspectiveValue);
 
+// What one line of a pass draws: the face's picture spread over the span
+// [first, end), black elsewhere. The texture position starts at `texture`
+// and grows by `alongStep` per pixel.
+struct BarLineSpan {
+    const uint8_t* face;
+    ptrdiff_t lineOffset;  // of the source line in the face
+    int64_t first;
+    int64_t end;
+    double texture;
+    double alongStep;
+    // From here on the texture positions are non-negative and never fall, so
+    // they read within the source line; before it they may not.
+    int64_t steadyFirst;
+    double steadyTexture;
+};
+
+// Room for the spans of every line of any pass over the instance's frame,
+// made once per instance.
+struct BarLines : EffectState {
+    explicit BarLines(int maxLineCount) : spans(static_cast<size_t>(maxLineCount)) {}
+    std::vector<BarLineSpan> spans;
+};
+
+std::unique_ptr<EffectState> createBarLines(const PlugObj& instance);
+
 struct BarPass {
     BarPlane plane;
     const uint8_t* toFace;    // shown by the face turning in
     const uint8_t* fromFace;  // shown by the face turning away
-    uint8_t* canvas;          // cleared, then covered with whole pixels of the faces
+    uint8_t* canvas;          // covered with whole pixels of the faces, black between them
     double laterBarStart;     // where in its strip every bar after the first starts
     BeforeLineStart beforeLineStart;
 };
 
-void drawBarPass(const BarPass& pass, const BarShape& shape, int bytesPerPixel);
+void drawBarPass(const BarPass& pass, const BarShape& shape, int bytesPerPixel, BarLines& lines);

@@ -6,12 +6,12 @@ namespace {
 
 // The faces are read at other places than they are drawn, so the bars go to
 // the frame's canvas, which is the work buffer when the output is an input.
-void drawBars(const PlugObj& instance, const Frame& frame, const BarPlane& plane, double laterBarStart,
+void drawBars(PlugObj& instance, const Frame& frame, const BarPlane& plane, double laterBarStart,
               BeforeLineStart beforeLineStart) {
     uint8_t* canvas = frame.canvas();
     const BarShape shape = barShapeOf(frame.position, instance.param(3), instance.param(4));
     drawBarPass(BarPass{plane, frame.toImage, frame.fromImage, canvas, laterBarStart, beforeLineStart}, shape,
-                frame.bytesPerPixel);
+                frame.bytesPerPixel, instance.effect<BarLines>());
     frame.finish(canvas);
 }
 
