@@ -1,0 +1,104 @@
+#include "effects/distortion/tv_noise.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/parallel.h"
+#include "framework/pixels.h"
+#include "framework/random.h"
+
+namespace {
+
+constexpr int kNoiseImages = 8;
+
+// Eight noise images of one byte a pixel, one after another.
+struct NoiseStore : EffectState {
+    explicit NoiseStore(size_t pixelCount)
+        : pixelCount(pixelCount), samples(new uint8_t[kNoiseImages * pixelCount]) {}
+
+    const uint8_t* image(int index) const { return samples.get() + size_t(index) * pixelCount; }
+
+    size_t pixelCount;
+    std::unique_ptr<uint8_t[]> samples;
+};
+
+// The generator restarts from a fixed seed, so every instance of one size
+// deals the same noise images.
+void dealNoise(NoiseStore& store) {
+    seedRandom(1000000);
+    seedRandom(static_cast<uint32_t>(drawRandom() / double(kRandomMax) * 65536.0));
+    const size_t sampleCount = kNoiseImages * store.pixelCount;
+    for (size_t k = 0; k < sampleCount; ++k) {
+        store.samples[k] = static_cast<uint8_t>(drawRandom() / (double(kRandomMax) / 255.0));
+    }
+}
+
+// One integer from a parameter, the way the snow controls are scaled:
+// trunc(top - span * value) in single precision.
+int scaledParam(const PlugObj& instance, int index, float top, float span) {
+    return static_cast<int>(top - span * instance.param(index));
+}
+
+// The snow colour of each noise sample: a grey level n around 127 whose spread
+// is the strength, then weighted per channel. Bytes 0, 1, 2 are blue, green, red.
+struct SnowColours {
+    uint8_t ofSample[256][3];
+
+    explicit SnowColours(const PlugObj& instance) {
+        const int strength = scaledParam(instance, 1, 250.0f, 250.0f);
+        const int channelWeight[3] = {scaledParam(instance, 4, 255.0f, 255.0f),
+                                      scaledParam(instance, 3, 255.0f, 255.0f),
+                                      scaledParam(instance, 2, 255.0f, 255.0f)};
+        for (int sample = 0; sample < 256; ++sample) {
+            const int grey = ((sample * strength) >> 8) - (strength >> 1) + 127;
+            for (int c = 0; c < 3; ++c) {
+                ofSample[sample][c] = static_cast<uint8_t>((channelWeight[c] * grey) >> 8);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<EffectState> createNoiseStore(const PlugObj& instance) {
+    auto store = std::make_unique<NoiseStore>(
+        static_cast<size_t>(instance.width()) * static_cast<size_t>(instance.height()));
+    dealNoise(*store);
+    return store;
+}
+
+void drawTvNoise(PlugObj& instance, const Frame& frame) {
+    // The snow weighs most in the middle of the fader and least at its ends;
+    // the picture under it switches from the from-image to the to-image there.
+    const double position = frame.position;
+    const int snowWeight = 255 - static_cast<int>(std::fabs(0.5 - position) * 510.0);
+    const uint8_t* baseImage = position <= 0.5 ? frame.fromImage : frame.toImage;
+    // r / 32767 * 7 is at most 7, so the pick always names one of the images.
+    const int pick = static_cast<int>(drawRandom() / double(kRandomMax) * 7.0);
+    const uint8_t* noise = instance.effect<NoiseStore>().image(pick);
+    const SnowColours snow(instance);
+    // Grain: pixel (row, column) takes the sample at (grain * row >> 4,
+    // grain * column >> 4), so at 16 every pixel has its own sample and at 1 a
+    // 16 x 16 block shares one.
+    const size_t grainStep = static_cast<size_t>(scaledParam(instance, 5, 16.0f, 15.0f));
+    const size_t width = static_cast<size_t>(frame.width);
+
+    withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
+        constexpr int kBytes = decltype(pixelSize)::value;
+        parallelRows(frame.height, [&](int row) {
+            const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
+            const uint8_t* base = baseImage + rowStart;
+            uint8_t* out = frame.output + rowStart;
+            const uint8_t* noiseRow = noise + ((grainStep * static_cast<size_t>(row)) >> 4) * width;
+            size_t noiseColumn16 = 0;  // the noise column times 16
+            for (size_t column = 0; column < width; ++column, noiseColumn16 += grainStep) {
+                const uint8_t* snowColour = snow.ofSample[noiseRow[noiseColumn16 >> 4]];
+                const uint8_t* under = base + column * kBytes;
+                uint8_t* pixel = out + column * kBytes;
+                for (int c = 0; c < 3; ++c) pixel[c] = blendByte(under[c], snowColour[c], snowWeight);
+                if constexpr (kBytes == 4) pixel[3] = 0;
+            }
+        });
+    });
+}
