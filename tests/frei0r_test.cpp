@@ -2,11 +2,15 @@
 // points as an editor's engine does, against the plug-in's FreeFrame library:
 // the same identity and parameters, and the same pictures as its multi-frame
 // call with input 1 as the from-image and input 2 as the to-image.
+//
+// Each library draws from its own random generator, which starts from the same
+// state when the library is loaded (every test runs in a process of its own).
+// Where pictures are compared, both libraries get the same calls in the same
+// order, so plug-ins that draw random numbers draw the same ones on both sides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,10 +162,7 @@ TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
         const Picture first = randomPicture(size.width, size.height, kFullRange, 11);
         const Picture second = randomPicture(size.width, size.height, kFullRange, 12);
         for (const Scenario& scenario : kScenarios) {
-            // Plug-ins that draw random numbers start from the same state in both.
-            std::srand(7);
             Frei0rInstance frei0r(*frei0r_, size.width, size.height);
-            std::srand(7);
             PluginInstance freeframe(*freeframe_, size.width, size.height, kFullRange);
             setOthers(scenario, count, frei0r, freeframe);
             Picture actual(size.width, size.height, kFullRange);
@@ -169,9 +170,7 @@ TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
             for (const float crossFade : scenario.crossFades) {
                 frei0r.set(0, crossFade);
                 freeframe.set(0, crossFade);
-                std::srand(static_cast<unsigned>(crossFade * 1000));
                 frei0r.update2(first, second, actual);
-                std::srand(static_cast<unsigned>(crossFade * 1000));
                 ASSERT_EQ(freeframe.processMulti(first, &second, expected), FF_SUCCESS);
                 ASSERT_EQ(actual, expected) << size.width << "x" << size.height << ", " << scenario.what
                                             << ", Cross Fade " << crossFade << ": "
@@ -186,42 +185,41 @@ TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
 TEST_P(EveryFrei0rLibrary, UpdateWithOneInputDrawsWhatProcessFrameCopyDraws) {
     const Size size{37, 23};
     const Picture input = randomPicture(size.width, size.height, kFullRange, 21);
-    std::srand(5);
     Frei0rInstance frei0r(*frei0r_, size.width, size.height);
-    std::srand(5);
     PluginInstance freeframe(*freeframe_, size.width, size.height, kFullRange);
     for (const float crossFade : {0.0f, 0.3f, 0.81f, 1.0f}) {
         frei0r.set(0, crossFade);
         freeframe.set(0, crossFade);
         Picture actual(size.width, size.height, kFullRange);
         Picture expected(size.width, size.height, kFullRange);
-        std::srand(3);
         frei0r.update(input, actual);
-        std::srand(3);
         ASSERT_EQ(freeframe.processFrameCopy(input, expected), FF_SUCCESS);
         EXPECT_EQ(actual, expected) << "Cross Fade " << crossFade << ": " << firstDifference(actual, expected);
     }
 }
 
-// Engines may hand one buffer as an input and as the output.
+// Engines may hand one buffer as an input and as the output. Kernels may
+// leave pixels as the output held them (QivXFBackTime1's last row at odd
+// heights), so the separate output starts as input 1 too.
 TEST_P(EveryFrei0rLibrary, OutputMayBeInputOne) {
     const Size size{37, 23};
     const Picture first = randomPicture(size.width, size.height, kFullRange, 31);
     const Picture second = randomPicture(size.width, size.height, kFullRange, 32);
-    std::srand(9);
-    Frei0rInstance separate(*frei0r_, size.width, size.height);
-    std::srand(9);
-    Frei0rInstance inPlace(*frei0r_, size.width, size.height);
-    separate.set(0, 0.45);
-    inPlace.set(0, 0.45);
-    // Kernels may leave pixels as the output held them (QivXFBackTime1's last
-    // row at odd heights), so the separate output starts as input 1 too.
-    Picture expected = first;
-    std::srand(4);
-    separate.update2(first, second, expected);
     Picture shared = first;
-    std::srand(4);
+    Frei0rInstance inPlace(*frei0r_, size.width, size.height);
+    inPlace.set(0, 0.45);
     inPlace.update2(shared, second, shared);
+
+    Picture expected = first;
+    if (hasMultiFrameCall(GetParam())) {
+        PluginInstance separate(*freeframe_, size.width, size.height, kFullRange);
+        separate.set(0, 0.45f);
+        ASSERT_EQ(separate.processMulti(first, &second, expected), FF_SUCCESS);
+    } else {
+        Frei0rInstance separate(*frei0r_, size.width, size.height);
+        separate.set(0, 0.45);
+        separate.update2(first, second, expected);
+    }
     EXPECT_EQ(shared, expected) << firstDifference(shared, expected);
 }
 
@@ -251,9 +249,7 @@ TEST(Frei0rNoise, ReverseRedAndBlueActOnTheirOwnRgbaBytes) {
     const Picture first = randomPicture(size.width, size.height, kFullRange, 41);
     const Picture second = randomPicture(size.width, size.height, kFullRange, 42);
     constexpr int kNoiseStrength = 1, kReverseRed = 2, kReverseGreen = 3, kReverseBlue = 4;
-    std::srand(8);
     Frei0rInstance frei0r(frei0rLibrary, size.width, size.height);
-    std::srand(8);
     PluginInstance freeframe(freeframeLibrary, size.width, size.height, kFullRange);
     // Flat snow, so that each channel's weight shows plainly.
     frei0r.set(kNoiseStrength, 1.0);
@@ -268,9 +264,7 @@ TEST(Frei0rNoise, ReverseRedAndBlueActOnTheirOwnRgbaBytes) {
     freeframe.set(0, 0.5f);
     Picture actual(size.width, size.height, kFullRange);
     Picture expected(size.width, size.height, kFullRange);
-    std::srand(6);
     frei0r.update2(first, second, actual);
-    std::srand(6);
     ASSERT_EQ(freeframe.processMulti(first, &second, expected), FF_SUCCESS);
     EXPECT_EQ(actual, expected) << firstDifference(actual, expected);
     EXPECT_EQ(frei0r.get(kReverseRed), 1.0);
