@@ -200,27 +200,30 @@ TEST_P(EveryFrei0rLibrary, UpdateWithOneInputDrawsWhatProcessFrameCopyDraws) {
 
 // Engines may hand one buffer as an input and as the output. Kernels may
 // leave pixels as the output held them (QivXFBackTime1's last row at odd
-// heights), so the separate output starts as input 1 too.
-TEST_P(EveryFrei0rLibrary, OutputMayBeInputOne) {
+// heights), so the separate output starts as that input too.
+TEST_P(EveryFrei0rLibrary, OutputMayBeAnInput) {
     const Size size{37, 23};
     const Picture first = randomPicture(size.width, size.height, kFullRange, 31);
     const Picture second = randomPicture(size.width, size.height, kFullRange, 32);
-    Picture shared = first;
-    Frei0rInstance inPlace(*frei0r_, size.width, size.height);
-    inPlace.set(0, 0.45);
-    inPlace.update2(shared, second, shared);
+    for (const bool sharesFirst : {true, false}) {
+        Picture shared = sharesFirst ? first : second;
+        Frei0rInstance inPlace(*frei0r_, size.width, size.height);
+        inPlace.set(0, 0.45);
+        inPlace.update2(sharesFirst ? shared : first, sharesFirst ? second : shared, shared);
 
-    Picture expected = first;
-    if (hasMultiFrameCall(GetParam())) {
-        PluginInstance separate(*freeframe_, size.width, size.height, kFullRange);
-        separate.set(0, 0.45f);
-        ASSERT_EQ(separate.processMulti(first, &second, expected), FF_SUCCESS);
-    } else {
-        Frei0rInstance separate(*frei0r_, size.width, size.height);
-        separate.set(0, 0.45);
-        separate.update2(first, second, expected);
+        Picture expected = sharesFirst ? first : second;
+        if (hasMultiFrameCall(GetParam())) {
+            PluginInstance separate(*freeframe_, size.width, size.height, kFullRange);
+            separate.set(0, 0.45f);
+            ASSERT_EQ(separate.processMulti(first, &second, expected), FF_SUCCESS);
+        } else {
+            Frei0rInstance separate(*frei0r_, size.width, size.height);
+            separate.set(0, 0.45);
+            separate.update2(first, second, expected);
+        }
+        EXPECT_EQ(shared, expected) << (sharesFirst ? "input 1: " : "input 2: ")
+                                    << firstDifference(shared, expected);
     }
-    EXPECT_EQ(shared, expected) << firstDifference(shared, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, EveryFrei0rLibrary, ::testing::ValuesIn(builtPlugins()),

@@ -11,6 +11,8 @@ extern "C" {
 #pragma GCC visibility pop
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "adapters/frei0r/parameters.h"
@@ -26,6 +28,10 @@ struct Frei0rInstance {
     PlugObj* plug;
     FrameImage images[3];  // input 1, input 2, output: the host's buffers, per update
     MultiFrame frames;
+    // Only for plug-ins without the multi-frame call: their kernels take an
+    // output that is no input, as the front ends' own output image is, so an
+    // engine's in-place update is drawn here first.
+    std::unique_ptr<uint8_t[]> separateOutput;
 };
 
 FrameImage hostImage(const PlugObj& plug) {
@@ -40,15 +46,43 @@ ParamSlot& slotOf(Frei0rInstance& instance, int index) {
     return instance.plug->fParams[parameterSlot(kPlugin.identity, index)];
 }
 
+// The kernels only read inputs; the image record has one pointer type for both.
+uint8_t* bytesOf(const uint32_t* pixels) {
+    return reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels));
+}
+
+bool overlaps(const uint8_t* a, const uint8_t* b, size_t bytes) {
+    const auto start = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    return b != nullptr && start(a) < start(b) + bytes && start(b) < start(a) + bytes;
+}
+
+// Where the kernel draws: the host's output, or the separate output when the
+// kernel needs one and the host passed an input as the output. The separate
+// output starts as the host's output, as the front ends' output image does.
+uint8_t* drawTarget(Frei0rInstance& instance, uint8_t* output) {
+    const size_t bytes = instance.plug->frameBytes();
+    uint8_t* separate = instance.separateOutput.get();
+    if (separate == nullptr) return output;
+    const bool sharesInput = overlaps(output, instance.images[0].fPixels, bytes) ||
+                             overlaps(output, instance.images[1].fPixels, bytes);
+    if (!sharesInput) return output;
+    std::memcpy(separate, output, bytes);
+    return separate;
+}
+
 // With no second input (a filter-style call) both roles are the first input.
 void run(Frei0rInstance& instance, const uint32_t* first, const uint32_t* second, uint32_t* output) {
     if (first == nullptr || output == nullptr) return;
-    // The kernels only read inputs; the image record has one pointer type for both.
-    instance.images[0].fPixels = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(first));
-    instance.images[1].fPixels = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(second));
-    instance.images[2].fPixels = reinterpret_cast<uint8_t*>(output);
+    instance.images[0].fPixels = bytesOf(first);
+    instance.images[1].fPixels = bytesOf(second);
     instance.frames.fNumInputs = second != nullptr ? 2 : 1;
-    processFrameMulti(*instance.plug, &instance.frames);
+    uint8_t* const hostOutput = bytesOf(output);
+    uint8_t* const target = drawTarget(instance, hostOutput);
+    instance.images[2].fPixels = target;
+    const uint32_t result = processFrameMulti(*instance.plug, &instance.frames);
+    if (target != hostOutput && result == FF_SUCCESS) {
+        std::memcpy(hostOutput, target, instance.plug->frameBytes());
+    }
 }
 
 }  // namespace
@@ -84,7 +118,14 @@ f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
     const VideoInfoStruct video{width, height, FF_DEPTH_32, kTopLeftOrigin};
     PlugObj* plug = instantiate(&video);
     if (plug == nullptr) return nullptr;
-    auto* instance = new (std::nothrow) Frei0rInstance{plug, {}, {}};
+    auto* instance = new (std::nothrow) Frei0rInstance{plug, {}, {}, nullptr};
+    if (instance != nullptr && !kPlugin.identity.multiFrameCall) {
+        instance->separateOutput.reset(new (std::nothrow) uint8_t[plug->frameBytes()]);
+        if (instance->separateOutput == nullptr) {
+            delete instance;
+            instance = nullptr;
+        }
+    }
     if (instance == nullptr) {
         deInstantiate(plug);
         return nullptr;
