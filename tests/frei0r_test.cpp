@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -153,6 +154,23 @@ TEST_P(EveryFrei0rLibrary, EndsShowInputOneThenInputTwo) {
     instance.set(0, 1.0);
     instance.update2(first, second, output);
     EXPECT_EQ(output, second) << firstDifference(output, second);
+}
+
+// Engines may animate beyond the range; even doubles no float holds.
+TEST_P(EveryFrei0rLibrary, CrossFadeOutsideZeroToOneIsClamped) {
+    const Picture first = randomPicture(9, 7, kFullRange, 3);
+    const Picture second = randomPicture(9, 7, kFullRange, 4);
+    const struct {
+        double crossFade;
+        const Picture& shown;
+    } cases[] = {{7.5, second}, {1e300, second}, {-1e300, first}, {std::nan(""), first}, {-0.2, first}};
+    for (const auto& check : cases) {
+        Frei0rInstance instance(*frei0r_, 9, 7);
+        Picture output(9, 7, kFullRange);
+        instance.set(0, check.crossFade);
+        instance.update2(first, second, output);
+        EXPECT_EQ(output, check.shown) << check.crossFade << ": " << firstDifference(output, check.shown);
+    }
 }
 
 TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {

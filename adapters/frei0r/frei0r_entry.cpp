@@ -2,6 +2,7 @@
 // instance and kernel. A frei0r instance is a framework instance at the frame
 // size with 32-bit pixels; each update hands the kernel the host's two inputs
 // and output through the multi-frame path, so no frame is copied on the way.
+
 // The header declares the entry points with C linkage in mind and without a
 // visibility; the libraries are built with hidden symbols and export these.
 #pragma GCC visibility push(default)
@@ -10,6 +11,8 @@ extern "C" {
 }
 #pragma GCC visibility pop
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -145,11 +148,13 @@ void f0r_destruct(f0r_instance_t handle) {
     delete instance;
 }
 
-// Values are stored as given; the kernel clamps them into [0, 1] on every frame.
+// Values are stored as given, as far as a float holds them (a double beyond its
+// range would not convert); the kernel clamps them into [0, 1] on every frame.
 void f0r_set_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
     if (handle == nullptr || param == nullptr || !validParameter(index)) return;
     const double value = *static_cast<const f0r_param_double*>(param);
-    slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue = static_cast<float>(value);
+    const double representable = std::clamp(value, double{-FLT_MAX}, double{FLT_MAX});  // NaN stays NaN
+    slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue = static_cast<float>(representable);
 }
 
 void f0r_get_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
