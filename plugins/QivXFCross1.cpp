@@ -8,5 +8,4 @@ const PluginDefinition kPlugin{
     .draw = [](PlugObj& instance, const Frame& frame) {
         drawCrossWipe(instance, frame, CrossImages::Still);
     },
-    .createState = createCrossWipeState,
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/frei0r_host.h"
-#include "tests/png_file.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     Picture frame(int number) const {
         char name[32];
         std::snprintf(name, sizeof name, "frame%02d.png", number);
-        return readPng((directory_ / name).string());
+        return readPng((directory_ / name).string(), 4);
     }
 
     fs::path directory_;

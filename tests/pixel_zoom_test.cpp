@@ -162,11 +162,15 @@ TEST_P(Zoom, OutputMayBeEitherInput) {
     EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
 }
 
+// A single pixel, odd and even sides, and long single rows and columns: the
+// from-image coordinates start near the side squared, past 2^31 for a side
+// of 50000.
 INSTANTIATE_TEST_SUITE_P(Sizes, Zoom,
                          ::testing::Combine(::testing::Values(1, 2, 7, 16, 33), ::testing::Values(1, 3, 10, 17),
                                             ::testing::Values(3, 4)));
 INSTANTIATE_TEST_SUITE_P(LongSides, Zoom,
                          ::testing::Values(std::make_tuple(4099, 1, 3), std::make_tuple(1, 4099, 4),
+                                           std::make_tuple(50000, 1, 3), std::make_tuple(1, 50000, 4),
                                            std::make_tuple(640, 480, 4)));
 
 // Below mix step 1 the from-image and at Cross Fade 1 the to-image come out

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/bar_reference.h"
 #include "tests/blend_reference.h"
@@ -212,6 +213,57 @@ TEST_P(BarsGeometry, OnlyVerticalBarsShowTheFirstLineOfLaterStrips) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, BarsGeometry, ::testing::Values(kVertical, kHorizontal),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The faces met along row 4 of vertical bars drawn from a from-image of 10s
+// to a to-image of 20s, left to right: (value, columns) per run.
+std::vector<std::pair<uint8_t, int>> faceRuns(float crossFade, float bars) {
+    PluginLibrary library("QivXFBarsV1");
+    PluginInstance instance(library, 640, 8, 3);
+    instance.set(0, crossFade);
+    instance.set(3, bars);
+    const Picture output = instance.render(Picture(640, 8, 3, 10), Picture(640, 8, 3, 20));
+    std::vector<std::pair<uint8_t, int>> runs;
+    for (int x = 0; x < 640; ++x) {
+        const uint8_t value = *output.pixel(x, 4);
+        if (runs.empty() || runs.back().first != value) runs.emplace_back(value, 0);
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+// 21 bars over 640 columns at position 0.5: each bar takes trunc(bw) + 1 =
+// 31 columns, a to-image face and then a from-image face, so 20 whole bars
+// fit and the last one is cut off after 20 columns.
+TEST(BarsFaces, TwentyOneBarsOver640ColumnsAtTheMiddle) {
+    const auto runs = faceRuns(0.5f, 1.0f);
+    std::vector<int> barWidths;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        ASSERT_EQ(runs[k].first, k % 2 == 0 ? 20 : 10) << "run " << k;
+        if (k % 2 == 0) barWidths.push_back(0);
+        barWidths.back() += runs[k].second;
+    }
+    std::vector<int> expected(20, 31);
+    expected.push_back(20);
+    EXPECT_EQ(barWidths, expected);
+}
+
+// Each texture step on a to-image face is almost bw / 2, so even at the first
+// mix step that face covers two or three columns of every bar; at the last
+// step every whole bar keeps a from-image face.
+TEST(BarsFaces, BothFacesShowAtTheEndsOfTheFader) {
+    const auto early = faceRuns(crossFadeAt(1), 0.25f);
+    ASSERT_EQ(early.size() % 2, 0u);
+    for (size_t k = 0; k < early.size(); k += 2) {
+        EXPECT_EQ(early[k].first, 20);
+        EXPECT_TRUE(early[k].second == 2 || early[k].second == 3) << "bar " << k / 2 << ": " << early[k].second;
+    }
+    const auto late = faceRuns(crossFadeAt(254), 0.25f);
+    ASSERT_GE(late.size(), 10u);
+    for (size_t k = 0; k + 1 < late.size(); k += 2) {
+        EXPECT_EQ(late[k].first, 20);
+        EXPECT_EQ(late[k + 1].first, 10);
+    }
+}
 
 // A clipped span whose start lies just under 1 starts its texture at or below
 // -1 on its first pixel. With 10 along positions, Perspective 0.5 (k = 0.26)

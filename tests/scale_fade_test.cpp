@@ -107,13 +107,15 @@ TEST_P(Scale, OutputMayBeEitherInput) {
     EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
 }
 
-// A single pixel, odd and even sides, and long single rows and columns whose
-// squared sides are far beyond the frame.
+// A single pixel, odd and even sides, and long single rows and columns: the
+// from-image coordinates start beyond the side squared, past 2^31 for a side
+// of 50000.
 INSTANTIATE_TEST_SUITE_P(Sizes, Scale,
                          ::testing::Combine(::testing::Values(1, 2, 7, 16, 33), ::testing::Values(1, 3, 10, 17),
                                             ::testing::Values(3, 4)));
 INSTANTIATE_TEST_SUITE_P(LongSides, Scale,
                          ::testing::Values(std::make_tuple(4099, 1, 3), std::make_tuple(1, 4099, 4),
+                                           std::make_tuple(50000, 1, 3), std::make_tuple(1, 50000, 4),
                                            std::make_tuple(640, 480, 4)));
 
 // One marked pixel in an otherwise grey picture, and where it shows.

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Pixels,
                                             ::testing::Values(1, 2, 3, 7, 17),
                                             ::testing::Values(3, 4)));
 
-// From 65539 pixels on, (n - 1) * r wraps in 32 bits for large draws; both
+// From 65540 pixels on, (n - 1) * r wraps in 32 bits for large draws; both
 // an even (320 x 240) and an odd (321 x 241) count.
 TEST(PixelsValues, WrappedProductsAtOrdinaryFrameSizes) {
     for (const char* name : kLibraries) {
@@ -245,19 +245,16 @@ TEST(PixelsValues, WrappedProductsAtOrdinaryFrameSizes) {
 }
 
 // A row wider than 2^31 / 255 pixels: the travelling position's sums no
-// longer fit in 32 bits.
+// longer fit in 32 bits. Both variations share the travel, so one will do.
 TEST(PixelsValues, TravellingPositionsOfAVeryWideRow) {
     constexpr int kWidth = 8500000;
-    for (const char* name : kLibraries) {
-        SCOPED_TRACE(name);
-        PluginLibrary library(name);
-        PixelsCase pixels(library, kWidth, 1, 3);
-        const Picture from = randomPicture(kWidth, 1, 3, 17);
-        const Picture to = randomPicture(kWidth, 1, 3, 18);
-        Picture output(kWidth, 1, 3);
-        const Picture expected = pixels.call(from, &to, output, {0.6f});
-        EXPECT_EQ(output, expected) << firstDifference(output, expected);
-    }
+    PluginLibrary library("QivXFPixels2");
+    PixelsCase pixels(library, kWidth, 1, 3);
+    const Picture from = randomPicture(kWidth, 1, 3, 17);
+    const Picture to = randomPicture(kWidth, 1, 3, 18);
+    Picture output(kWidth, 1, 3);
+    const Picture expected = pixels.call(from, &to, output, {0.6f});
+    EXPECT_EQ(output, expected) << firstDifference(output, expected);
 }
 
 // In a 2 x 2 frame the partner of entry i is entry

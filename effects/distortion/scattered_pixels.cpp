@@ -42,13 +42,14 @@ void fillHomePositions(PartnerTable& table) {
     }
 }
 
-// The shuffle scales each draw to a position by a 32-bit product that wraps
-// on frames of more than 65538 pixels; the wrapped (possibly negative)
-// quotient is kept and brought back into the table. It yields an even
-// position in a table of twice as many coordinates, so entry i is exchanged
-// with entry position / 2. For an odd pixel count the position can be odd;
-// the whole entry position / 2 is taken then as well, so that no partner
-// ever mixes the y of one entry with the x of the next.
+// Each draw is scaled to a coordinate position in the table seen as 2n
+// coordinates, by a 32-bit product that wraps on frames of more than 65539
+// pixels; the wrapped, possibly negative, quotient is kept and brought back
+// into 0 .. n - 1. For an even pixel count that position is even: the start
+// of entry position / 2, which is exchanged whole with entry i. For an odd
+// count it can be odd; entry position / 2 is exchanged whole then too, so that
+// no partner takes the y of one entry and the x of the next, which could lie
+// outside the frame.
 void shuffle(PartnerTable& table) {
     const auto count = static_cast<int32_t>(table.pixelCount);
     const auto lastIndex = static_cast<uint32_t>(count - 1);
@@ -93,37 +94,53 @@ void storeShared(uint8_t* out, const uint8_t* a, const uint8_t* b, int mixStep) 
     }
 }
 
+// What one frame reads and draws into. Rows get it by value, so that their
+// byte stores cannot alias it and it stays in registers.
+struct Images {
+    const uint8_t* from;
+    const uint8_t* to;
+    uint8_t* canvas;
+    size_t rowBytes;
+};
+
+template <Travel kTravel, int Bytes>
+void drawPixelRow(Images images, const Partner* partners, size_t width, size_t row, Journey journey,
+                  int mixStep) {
+    const size_t rowStart = row * images.rowBytes;
+    for (size_t column = 0; column < width; ++column) {
+        const auto travelX = static_cast<size_t>(journey.at(partners[column].x, static_cast<int64_t>(column)));
+        const auto travelY = static_cast<size_t>(journey.at(partners[column].y, static_cast<int64_t>(row)));
+        const size_t travelled = travelY * images.rowBytes + travelX * Bytes;
+        const size_t home = rowStart + column * Bytes;
+        if constexpr (kTravel == Travel::gather) {
+            blendPixel<Bytes>(images.canvas + home, images.from + home, images.to + travelled, mixStep);
+        } else {
+            storeShared<Bytes>(images.canvas + travelled, images.from + travelled, images.to + travelled,
+                               mixStep);
+        }
+    }
+}
+
 template <Travel kTravel>
 void drawPixels(PlugObj& instance, const Frame& frame) {
-    const PartnerTable& table = instance.effect<PartnerTable>();
+    const Partner* partners = instance.effect<PartnerTable>().partners.get();
     const int mixStep = frame.mixStep;
     const Journey journey{mixStep, 255 - mixStep};
     const size_t width = static_cast<size_t>(frame.width);
     // Gathering reads the to-image away from the pixel it writes, so it draws
     // apart when the output is an input; scattering always draws into the
     // work buffer, which carries its pixels over to the next frame.
-    uint8_t* canvas = kTravel == Travel::gather ? frame.canvas() : frame.work;
+    const Images images{frame.fromImage, frame.toImage,
+                        kTravel == Travel::gather ? frame.canvas() : frame.work, frame.rowBytes};
 
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        constexpr int kBytes = decltype(pixelSize)::value;
         parallelRows(frame.height, [&](int row) {
-            const Partner* partners = table.partners.get() + static_cast<size_t>(row) * width;
-            const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
-            for (size_t column = 0; column < width; ++column) {
-                const size_t travelX = static_cast<size_t>(journey.at(partners[column].x, column));
-                const size_t travelY = static_cast<size_t>(journey.at(partners[column].y, row));
-                const size_t travelled = travelY * frame.rowBytes + travelX * kBytes;
-                const size_t home = rowStart + column * kBytes;
-                if constexpr (kTravel == Travel::gather) {
-                    blendPixel<kBytes>(canvas + home, frame.fromImage + home, frame.toImage + travelled, mixStep);
-                } else {
-                    storeShared<kBytes>(canvas + travelled, frame.fromImage + travelled,
-                                        frame.toImage + travelled, mixStep);
-                }
-            }
+            const auto rowIndex = static_cast<size_t>(row);
+            drawPixelRow<kTravel, decltype(pixelSize)::value>(images, partners + rowIndex * width, width, rowIndex,
+                                                              journey, mixStep);
         });
     });
-    frame.finish(canvas);
+    frame.finish(images.canvas);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "effects/distortion/tv_noise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "framework/bytemap.h"
 #include "framework/parallel.h"
 #include "framework/pixels.h"
 #include "framework/random.h"
@@ -43,7 +46,7 @@ int scaledParam(const PlugObj& instance, int index, float top, float span) {
 // The snow colour of each noise sample: a grey level n around 127 whose spread
 // is the strength, then weighted per channel. Bytes 0, 1, 2 are blue, green, red.
 struct SnowColours {
-    uint8_t ofSample[256][3];
+    uint8_t ofSample[256][4] = {};  // byte 3 is padding: a colour copies as one 4-byte pixel
 
     explicit SnowColours(const PlugObj& instance) {
         const int strength = scaledParam(instance, 1, 250.0f, 250.0f);
@@ -58,6 +61,33 @@ struct SnowColours {
         }
     }
 };
+
+// Pixels are taken in runs: the snow colours of a run are looked up into a
+// small block laid out like the pixels, then blended with the picture under
+// them byte by byte, which the compiler turns into vector code.
+constexpr size_t kRunPixels = 64;
+
+// One row, every pixel blended from the picture under the snow towards the
+// snow colour of its noise sample. Byte 3 of 4-byte pixels goes through the
+// same blend, which keeps the byte loop uniform, and is cleared after it.
+template <int Bytes>
+void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, size_t width, size_t grainStep,
+                 const SnowColours& snow, int snowWeight) {
+    uint8_t snowRun[kRunPixels * Bytes];
+    size_t noiseColumn16 = 0;  // the noise column times 16
+    for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
+        const size_t runPixels = std::min(kRunPixels, width - runStart);
+        for (size_t k = 0; k < runPixels; ++k, noiseColumn16 += grainStep) {
+            std::memcpy(snowRun + k * Bytes, snow.ofSample[noiseRow[noiseColumn16 >> 4]], Bytes);
+        }
+        const size_t offset = runStart * Bytes;
+        mapBytes(out + offset, nullptr, under + offset, snowRun, runPixels * Bytes,
+                 [snowWeight](uint8_t base, uint8_t snowByte, size_t) { return blendByte(base, snowByte, snowWeight); });
+        if constexpr (Bytes == 4) {
+            for (size_t k = 0; k < runPixels; ++k) out[offset + k * 4 + 3] = 0;
+        }
+    }
+}
 
 }  // namespace
 
@@ -85,20 +115,11 @@ void drawTvNoise(PlugObj& instance, const Frame& frame) {
     const size_t width = static_cast<size_t>(frame.width);
 
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        constexpr int kBytes = decltype(pixelSize)::value;
         parallelRows(frame.height, [&](int row) {
             const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
-            const uint8_t* base = baseImage + rowStart;
-            uint8_t* out = frame.output + rowStart;
             const uint8_t* noiseRow = noise + ((grainStep * static_cast<size_t>(row)) >> 4) * width;
-            size_t noiseColumn16 = 0;  // the noise column times 16
-            for (size_t column = 0; column < width; ++column, noiseColumn16 += grainStep) {
-                const uint8_t* snowColour = snow.ofSample[noiseRow[noiseColumn16 >> 4]];
-                const uint8_t* under = base + column * kBytes;
-                uint8_t* pixel = out + column * kBytes;
-                for (int c = 0; c < 3; ++c) pixel[c] = blendByte(under[c], snowColour[c], snowWeight);
-                if constexpr (kBytes == 4) pixel[3] = 0;
-            }
+            drawSnowRow<decltype(pixelSize)::value>(frame.output + rowStart, baseImage + rowStart, noiseRow,
+                                                    width, grainStep, snow, snowWeight);
         });
     });
 }

@@ -112,12 +112,15 @@ void drawLine(const BarPass& pass, const BarGeometry& g, const LineWalk& walk, i
     const uint8_t* face = walk.toFace ? pass.toFace : pass.fromFace;
     uint8_t* target = pass.canvas + line * pass.plane.lineStride;
 
-    // Only the first texture position of a clipped span can fall below 0.
+    // The texture position is limited to the line when it is read, not when
+    // it advances: the steps are positive, so once the sum reaches L - 1 it
+    // stays there, and the running sum alone carries from pixel to pixel.
+    // Only the first position of a clipped span can fall below 0.
     for (int64_t m = first; m < end; ++m) {
         const auto along = static_cast<int64_t>(std::clamp(texture, g.lowestAlong, g.lastAlong));
         const ptrdiff_t offset = lineOffset + along * alongStride;
         copyPixel<BytesPerPixel>(target + m * alongStride, face + (along >= 0 ? offset : beforeLine(offset)));
-        texture = std::min(g.lastAlong, texture + alongStep);
+        texture += alongStep;
     }
 }
 

@@ -15,16 +15,8 @@ constexpr float kBottomUpAngle = static_cast<float>(static_cast<double>(-kTopDow
 constexpr uint32_t kBottomUp = 2;
 
 // Pattern coordinates are 16.16 fixed point in 32 bits, so their whole part,
-// before the remainder by the tile size, is one of 65536 values.
-constexpr uint32_t kWholeParts = 65536;
-
-// For each whole part k of a pattern coordinate: whether the cell k mod W lies
-// in the vertical bar, and whether the cell k mod H lies in the horizontal
-// one. Looked up per pixel instead of two remainders.
-struct CrossTables : EffectState {
-    uint8_t columnInBar[kWholeParts];
-    uint8_t rowInBar[kWholeParts];
-};
+// before the remainder by the tile size, is below 65536.
+constexpr uint64_t kWholeParts = 65536;
 
 // Where pixel (0, 0) lies in the pattern and how far one column and one row
 // move it, all in 16.16 fixed point; additions wrap modulo 2^32.
@@ -73,28 +65,68 @@ PatternSteps patternSteps(const PlugObj& instance, const Frame& frame) {
             fixedStep(downX - originX, frame.height),  fixedStep(downY - originY, frame.height)};
 }
 
-// table[k] = whether k mod period lies in [low, high], compared unsigned. One
-// period is marked, then the marked part, a whole number of periods, doubled.
-void markBar(uint8_t (&table)[kWholeParts], uint32_t period, uint32_t low, uint32_t high) {
-    const uint32_t marked = std::min(period, kWholeParts);
-    for (uint32_t cell = 0; cell < marked; ++cell) table[cell] = low <= cell && cell <= high;
-    for (uint32_t done = marked; done < kWholeParts; done *= 2) {
-        std::memcpy(table + done, table, std::min(done, kWholeParts - done));
-    }
-}
+// One axis of the tile: the cells are the whole parts of a coordinate modulo
+// `size`, and a cell is in the bar when low <= cell <= high, compared
+// unsigned. A low beyond the tile (a negative xLo) leaves no cell in the bar.
+struct BarAxis {
+    uint32_t size;
+    uint32_t low;
+    uint32_t high;
+};
+
+struct Bars {
+    BarAxis vertical;    // over the cell columns
+    BarAxis horizontal;  // over the cell rows
+};
 
 // The bars at t = trunc(256 p), all in unsigned 32 bits: both are H - 2 band
 // cells thick. A negative xLo, read unsigned, exceeds every cell column, so a
 // frame taller than wide loses its vertical bar until the band is thin enough.
-void markCross(CrossTables& tables, uint32_t t, const Frame& frame) {
+Bars barsAt(const Frame& frame, uint32_t t) {
     const auto width = static_cast<uint32_t>(frame.width);
     const auto height = static_cast<uint32_t>(frame.height);
     const uint32_t band = ((256 - t) * (height >> 1)) >> 8;
-    const uint32_t rowHigh = height - band - 1;
     const uint32_t columnLow = width / 2 - (height >> 1) + band;
-    const uint32_t columnHigh = width - columnLow - 1;
-    markBar(tables.columnInBar, width, columnLow, columnHigh);
-    markBar(tables.rowInBar, height, band, rowHigh);
+    return {{width, columnLow, width - columnLow - 1}, {height, band, height - band - 1}};
+}
+
+// The whole parts [first, end) about a given one whose cells all lie inside
+// the bar, or all outside it: the part of the tile before the bar, the bar,
+// or the part after it, cut at the end of the 16.16 range.
+struct Stretch {
+    bool inBar;
+    uint64_t first;
+    uint64_t end;
+};
+
+Stretch stretchAround(const BarAxis& axis, uint32_t wholePart) {
+    const uint32_t cell = wholePart % axis.size;
+    const uint64_t tileStart = wholePart - cell;
+    const uint64_t low = axis.low;
+    const uint64_t high = axis.high;
+    Stretch stretch{false, 0, std::min<uint64_t>(low, axis.size)};
+    if (low <= cell && cell <= high) {
+        stretch = {true, low, high + 1};
+    } else if (cell >= low) {
+        stretch = {false, std::max(low, high + 1), axis.size};
+    }
+    return {stretch.inBar, tileStart + stretch.first, std::min(tileStart + stretch.end, kWholeParts)};
+}
+
+// How many pixels, from this one on, keep the coordinate within the stretch
+// when it moves by `step` per pixel: the whole parts only change there, and
+// leaving the 16.16 range, where the coordinate wraps, ends every stretch.
+uint64_t pixelsWithin(uint32_t coordinate, uint32_t step, const Stretch& stretch) {
+    const auto signedStep = static_cast<int32_t>(step);
+    if (signedStep > 0) {
+        const uint64_t distance = (stretch.end << 16) - coordinate;
+        return (distance + static_cast<uint64_t>(signedStep) - 1) / static_cast<uint64_t>(signedStep);
+    }
+    if (signedStep < 0) {
+        const uint64_t distance = coordinate - (stretch.first << 16);
+        return distance / static_cast<uint64_t>(-static_cast<int64_t>(signedStep)) + 1;
+    }
+    return UINT64_MAX;
 }
 
 // How far down each image is read: output row j shows to-image row
@@ -125,42 +157,46 @@ RowSources rowSources(const Frame& frame, RowShifts shifts, uint32_t row) {
             frame.toImage + static_cast<size_t>(toRow) * frame.rowBytes};
 }
 
-template <int BytesPerPixel>
-void drawRow(uint8_t* outputRow, RowSources sources, int width, uint32_t x, uint32_t y,
-             const PatternSteps& steps, const CrossTables& tables) {
-    for (size_t column = 0; column < static_cast<size_t>(width); ++column) {
-        const bool inCross = tables.columnInBar[x >> 16] | tables.rowInBar[y >> 16];
-        const uint8_t* sourceRow = inCross ? sources.toRow : sources.fromRow;
-        const size_t offset = column * BytesPerPixel;
-        copyPixel<BytesPerPixel>(outputRow + offset, sourceRow + offset);
-        x += steps.columnX;
-        y += steps.columnY;
+// A row in runs of pixels taken from one image: a run ends where a pattern
+// coordinate enters or leaves a bar, and is copied whole.
+void drawRow(uint8_t* outputRow, RowSources sources, size_t width, size_t pixelBytes, uint32_t x,
+             uint32_t y, const PatternSteps& steps, const Bars& bars) {
+    for (size_t column = 0; column < width;) {
+        const Stretch across = stretchAround(bars.vertical, x >> 16);
+        const Stretch down = stretchAround(bars.horizontal, y >> 16);
+        const uint64_t run = std::min({pixelsWithin(x, steps.columnX, across),
+                                       pixelsWithin(y, steps.columnY, down), uint64_t{width - column}});
+        const uint8_t* sourceRow = across.inBar || down.inBar ? sources.toRow : sources.fromRow;
+        const size_t offset = column * pixelBytes;
+        std::memcpy(outputRow + offset, sourceRow + offset, run * pixelBytes);
+        column += run;
+        x += static_cast<uint32_t>(run) * steps.columnX;
+        y += static_cast<uint32_t>(run) * steps.columnY;
     }
 }
 
 }  // namespace
 
-std::unique_ptr<EffectState> createCrossWipeState(const PlugObj&) { return std::make_unique<CrossTables>(); }
-
 void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
     const PatternSteps steps = patternSteps(instance, frame);
     const auto t = static_cast<uint32_t>(256.0 * frame.position);
     const RowShifts shifts = rowShifts(images, t, static_cast<uint32_t>(frame.height));
-    CrossTables& tables = instance.effect<CrossTables>();
-    markCross(tables, t, frame);
+    const Bars bars = barsAt(frame, t);
+    const auto width = static_cast<size_t>(frame.width);
+    const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
-    // Scrolling images are read from other rows than the one written.
+    // Runs are block copies, and scrolling images are read from other rows
+    // than the one written: an output that is also an input gets the work
+    // buffer to draw in.
     uint8_t* canvas = frame.canvas();
-    withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        uint32_t rowX = steps.startX;
-        uint32_t rowY = steps.startY;
-        for (int row = 0; row < frame.height; ++row) {
-            const RowSources sources = rowSources(frame, shifts, static_cast<uint32_t>(row));
-            uint8_t* outputRow = canvas + static_cast<size_t>(row) * frame.rowBytes;
-            drawRow<pixelSize()>(outputRow, sources, frame.width, rowX, rowY, steps, tables);
-            rowX += steps.rowX;
-            rowY += steps.rowY;
-        }
-    });
+    uint32_t rowX = steps.startX;
+    uint32_t rowY = steps.startY;
+    for (int row = 0; row < frame.height; ++row) {
+        const RowSources sources = rowSources(frame, shifts, static_cast<uint32_t>(row));
+        uint8_t* outputRow = canvas + static_cast<size_t>(row) * frame.rowBytes;
+        drawRow(outputRow, sources, width, pixelBytes, rowX, rowY, steps, bars);
+        rowX += steps.rowX;
+        rowY += steps.rowY;
+    }
     frame.finish(canvas);
 }

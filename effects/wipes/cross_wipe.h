@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "framework/plugin.h"
 
 // Cross wipe: a cross of two equally thick bars, turned by 135 degrees and
@@ -13,6 +11,3 @@ enum class CrossImages {
 };
 
 void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images);
-
-// Tables of the cells inside the bars, filled on every frame.
-std::unique_ptr<EffectState> createCrossWipeState(const PlugObj& instance);

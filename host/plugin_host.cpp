@@ -1,0 +1,131 @@
+#include "host/plugin_host.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+
+Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
+    : width(width), height(height), bytesPerPixel(bytesPerPixel),
+      bytes(size_t(width) * height * bytesPerPixel, fill) {}
+
+std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
+
+PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder) : name_(name) {
+    const std::string path = folder + "/" + name + ".so";
+#ifdef QIVXF_SANITIZE
+    // Sanitizer runtimes lose track of a library's bookkeeping when it is
+    // unmapped and report it as leaked; keep the code mapped in those builds.
+    constexpr int kKeep = RTLD_NODELETE;
+#else
+    constexpr int kKeep = 0;
+#endif
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
+    if (handle_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+    plugMain_ = reinterpret_cast<FFMixed (*)(uint32_t, FFMixed, void*)>(dlsym(handle_, "plugMain"));
+    if (plugMain_ == nullptr) {
+        dlclose(handle_);
+        throw std::runtime_error(path + " exports no plugMain");
+    }
+}
+
+PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+
+FFMixed PluginLibrary::call(uint32_t code, FFMixed input, void* instance) const {
+    return plugMain_(code, input, instance);
+}
+
+uint32_t PluginLibrary::call(uint32_t code, uint32_t input, void* instance) const {
+    FFMixed value{};
+    value.PointerValue = nullptr;
+    value.UIntValue = input;
+    return call(code, value, instance).UIntValue;
+}
+
+uint32_t PluginLibrary::callPointer(uint32_t code, const void* input, void* instance) const {
+    FFMixed value{};
+    value.PointerValue = const_cast<void*>(input);
+    return call(code, value, instance).UIntValue;
+}
+
+void* PluginLibrary::address(uint32_t code, uint32_t input, void* instance) const {
+    FFMixed value{};
+    value.PointerValue = nullptr;
+    value.UIntValue = input;
+    return call(code, value, instance).PointerValue;
+}
+
+PluginInstance::PluginInstance(const PluginLibrary& library, int width, int height, int bytesPerPixel,
+                               uint32_t orientation)
+    : library_(library), width_(width), height_(height), bytesPerPixel_(bytesPerPixel) {
+    VideoInfoStruct video{uint32_t(width), uint32_t(height),
+                          bytesPerPixel == 4 ? uint32_t{FF_DEPTH_32} : uint32_t{FF_DEPTH_24}, orientation};
+    FFMixed input{};
+    input.PointerValue = &video;
+    FFMixed answer = library.call(FF_INSTANTIATE, input, nullptr);
+    if (answer.UIntValue == FF_FAIL || answer.PointerValue == nullptr) {
+        throw std::runtime_error("instantiate failed for " + library.name());
+    }
+    id_ = answer.PointerValue;
+}
+
+PluginInstance::~PluginInstance() { library_.call(FF_DEINSTANTIATE, 0, id_); }
+
+uint32_t PluginInstance::set(uint32_t index, float value) const {
+    SetParameterStruct record{};
+    record.ParameterNumber = index;
+    record.NewParameterValue.FloatValue = value;
+    return library_.callPointer(FF_SETPARAMETER, &record, id_);
+}
+
+float PluginInstance::get(uint32_t index) const {
+    const uint32_t bits = library_.call(FF_GETPARAMETER, index, id_);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string PluginInstance::display(uint32_t index) const {
+    const char* text = static_cast<const char*>(library_.address(FF_GETPARAMETERDISPLAY, index, id_));
+    return text != nullptr ? std::string(text) : std::string("(null)");
+}
+
+uint32_t PluginInstance::processFrame(Picture& frame) const {
+    return library_.callPointer(FF_PROCESSFRAME, frame.data(), id_);
+}
+
+uint32_t PluginInstance::processFrameCopy(const Picture& input, Picture& output) const {
+    void* inputs[1] = {const_cast<uint8_t*>(input.bytes.data())};
+    ProcessFrameCopyStruct record{1, inputs, output.data()};
+    return library_.callPointer(FF_PROCESSFRAMECOPY, &record, id_);
+}
+
+FrameImage imageOf(Picture& picture) {
+    return FrameImage{kFormatRgb, picture.bytesPerPixel, picture.data(), picture.width,
+                      picture.height, nullptr, {0, 0}};
+}
+
+FrameImage imageOf(const Picture& picture) { return imageOf(const_cast<Picture&>(picture)); }
+
+uint32_t PluginInstance::processMulti(const Picture& from, const Picture* to, Picture& output) const {
+    FrameImage first = imageOf(from);
+    FrameImage second = to != nullptr ? imageOf(*to) : FrameImage{};
+    FrameImage out = imageOf(output);
+    MultiFrame frames{};
+    frames.fNumInputs = to != nullptr ? 2 : 1;
+    frames.fInputs[0] = &first;
+    frames.fInputs[1] = to != nullptr ? &second : nullptr;
+    frames.fNumOutputs = 1;
+    frames.fOutputs[0] = &out;
+    return processMulti(frames);
+}
+
+uint32_t PluginInstance::processMulti(MultiFrame& frames) const {
+    return library_.callPointer(QIV_PROCESSFRAMEMULTI, &frames, id_);
+}
+
+Picture PluginInstance::render(const Picture& from, const Picture& to) const {
+    Picture output(width_, height_, bytesPerPixel_);
+    if (processMulti(from, &to, output) != FF_SUCCESS) throw std::runtime_error("multi-frame call failed");
+    return output;
+}

@@ -1,0 +1,277 @@
+// The qivxf tool run as a user runs it: its list against the libraries' own
+// answers, its renders read back from PNG against direct plugMain calls.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host.h"
+#include "tests/tool_run.h"
+
+namespace {
+
+constexpr int kWidth = 37;
+constexpr int kHeight = 23;
+const std::vector<float> kFader{0.0f, 0.3f, 0.7f, 0.5f, 0.5f, 0.2f, 1.0f, 0.0f, 0.6f};
+const char kFaderText[] = "0,0.3,0.7,0.5,0.5,0.2,1,0,0.6";
+
+struct Parameter {
+    std::string name;
+    float defaultValue;
+};
+
+std::vector<Parameter> parametersOf(const PluginLibrary& library) {
+    std::vector<Parameter> parameters;
+    const uint32_t count = library.call(FF_GETNUMPARAMETERS);
+    for (uint32_t index = 0; index < count; ++index) {
+        const char* name = static_cast<const char*>(library.address(FF_GETPARAMETERNAME, index));
+        const uint32_t bits = library.call(FF_GETPARAMETERDEFAULT, index);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        parameters.push_back({std::string(name, strnlen(name, 16)), value});
+    }
+    return parameters;
+}
+
+// The parameters a render changes: Ping Pong off so that the fader's
+// direction counts, every other parameter besides Cross Fade at 0.6.
+std::vector<std::pair<uint32_t, std::string>> changedParameters(const PluginLibrary& library) {
+    std::vector<std::pair<uint32_t, std::string>> changed;
+    const std::vector<Parameter> parameters = parametersOf(library);
+    for (uint32_t index = 1; index < parameters.size(); ++index) {
+        const std::string& name = parameters[index].name;
+        changed.emplace_back(index, name == "Ping Pong" ? "0" : "0.6");
+    }
+    return changed;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+std::string frameFile(const TempFolder& folder, const std::string& plugin, int index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%03d.png", plugin.c_str(), index);
+    return folder.file(name);
+}
+
+// The frames a host gets driving one instance through the fader, output
+// buffer reused; a library refusing the multi-frame call gets processFrameCopy.
+std::vector<Picture> directFrames(const PluginLibrary& library, const Picture& from, const Picture& to,
+                                  bool single) {
+    const PluginInstance instance(library, from.width, from.height, from.bytesPerPixel);
+    for (const auto& [index, value] : changedParameters(library)) instance.set(index, std::stof(value));
+    Picture output(from.width, from.height, from.bytesPerPixel);
+    std::vector<Picture> frames;
+    for (float fader : kFader) {
+        instance.set(0, fader);
+        if (single || instance.processMulti(from, &to, output) == FF_FAIL) {
+            single = true;
+            EXPECT_EQ(instance.processFrameCopy(from, output), FF_SUCCESS);
+        }
+        frames.push_back(output);
+    }
+    return frames;
+}
+
+std::vector<std::string> renderArguments(const std::string& plugin, const PluginLibrary& library) {
+    std::vector<std::string> arguments{"render", plugin, "--fader", kFaderText};
+    const std::vector<Parameter> parameters = parametersOf(library);
+    for (const auto& [index, value] : changedParameters(library)) {
+        arguments.insert(arguments.end(), {"--set", parameters[index].name + "=" + value});
+    }
+    return arguments;
+}
+
+std::string renderName(const ::testing::TestParamInfo<std::tuple<std::string, int, bool>>& info) {
+    const auto& [plugin, bytesPerPixel, single] = info.param;
+    return plugin + (bytesPerPixel == 4 ? "_32bit" : "_24bit") + (single ? "_single" : "_multi");
+}
+
+class ToolRender : public ::testing::TestWithParam<std::tuple<std::string, int, bool>> {};
+
+TEST_P(ToolRender, FramesAreThoseOfDirectCalls) {
+    const auto [plugin, bytesPerPixel, single] = GetParam();
+    const PluginLibrary library(plugin);
+    const TempFolder folder;
+    Picture from = randomPicture(kWidth, kHeight, bytesPerPixel, 1);
+    const Picture to = randomPicture(kWidth, kHeight, bytesPerPixel, 2);
+    writeTestPng(folder.file("from.png"), from);
+    writeTestPng(folder.file("to.png"), to);
+
+    std::vector<std::string> arguments = renderArguments(plugin, library);
+    arguments.insert(arguments.end(), {"--depth", bytesPerPixel == 4 ? "32" : "24", "--from",
+                                       folder.file("from.png"), "--frames", folder.path()});
+    if (single) arguments.push_back("--single");
+    else arguments.insert(arguments.end(), {"--to", folder.file("to.png")});
+    const ToolRun run = runTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<Picture> expected = directFrames(library, from, to, single);
+    for (size_t index = 0; index < expected.size(); ++index) {
+        const Picture frame = readTestPng(frameFile(folder, plugin, int(index)), bytesPerPixel);
+        EXPECT_EQ(frame, expected[index]) << "frame " << index << " at Cross Fade " << kFader[index] << ": "
+                                          << firstDifference(frame, expected[index]);
+    }
+    EXPECT_TRUE(readTestPng(frameFile(folder, plugin, int(expected.size())), bytesPerPixel).bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ToolRender,
+                         ::testing::Combine(::testing::ValuesIn(builtPlugins()), ::testing::Values(3, 4),
+                                            ::testing::Bool()),
+                         renderName);
+
+// Grey and palette files arrive as RGB; at Cross Fade 0 the output is the input.
+TEST(ToolPictures, GreyAndPaletteFilesAreConverted) {
+    const TempFolder folder;
+    constexpr int kSide = 5;
+    std::vector<uint8_t> greys(kSide * kSide);
+    std::vector<uint8_t> indices(kSide * kSide);
+    for (size_t i = 0; i < greys.size(); ++i) {
+        greys[i] = uint8_t(i * 10);
+        indices[i] = uint8_t(i % 3);
+    }
+    const uint8_t palette[3][3] = {{255, 0, 0}, {10, 200, 30}, {0, 0, 255}};
+    png_image grey{};
+    grey.version = PNG_IMAGE_VERSION;
+    grey.width = grey.height = kSide;
+    grey.format = PNG_FORMAT_GRAY;
+    ASSERT_TRUE(png_image_write_to_file(&grey, folder.file("grey.png").c_str(), 0, greys.data(), 0, nullptr));
+    png_image mapped{};
+    mapped.version = PNG_IMAGE_VERSION;
+    mapped.width = mapped.height = kSide;
+    mapped.format = PNG_FORMAT_RGB_COLORMAP;
+    mapped.colormap_entries = 3;
+    ASSERT_TRUE(png_image_write_to_file(&mapped, folder.file("palette.png").c_str(), 0, indices.data(), 0,
+                                        palette));
+
+    const ToolRun run = runTool({"render", "QivXFBlack1", "--from", folder.file("grey.png"), "--to",
+                                 folder.file("palette.png"), "--fader", "0,1", "--frames", folder.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture from = readTestPng(frameFile(folder, "QivXFBlack1", 0), 3);
+    const Picture to = readTestPng(frameFile(folder, "QivXFBlack1", 1), 3);
+    ASSERT_EQ(from.bytes.size(), greys.size() * 3);
+    ASSERT_EQ(to.bytes.size(), indices.size() * 3);
+    for (size_t i = 0; i < greys.size(); ++i) {
+        EXPECT_EQ(from.bytes[i * 3], greys[i]);
+        EXPECT_EQ(from.bytes[i * 3 + 2], greys[i]);
+        EXPECT_EQ(to.bytes[i * 3 + 1], palette[indices[i]][1]) << "pixel " << i;
+    }
+}
+
+TEST(ToolList, ShowsEveryLibraryWithItsOwnAnswers) {
+    const ToolRun run = runTool({"list"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> table = lines(run.out);
+    const std::vector<std::string> plugins = builtPlugins();
+    ASSERT_EQ(table.size(), plugins.size() + 1) << run.out;
+    const size_t idColumn = table[0].find("ID");
+    ASSERT_NE(idColumn, std::string::npos);
+    for (const std::string& plugin : plugins) {
+        const PluginLibrary library(plugin);
+        const auto* info = static_cast<const PluginInfoStruct*>(library.address(FF_GETINFO));
+        const auto* extended = static_cast<const PluginExtendedInfoStruct*>(library.address(FF_GETEXTENDEDINFO));
+        std::string line;
+        for (const std::string& candidate : table) {
+            if (candidate.rfind(plugin + " ", 0) == 0) line = candidate;
+        }
+        ASSERT_FALSE(line.empty()) << plugin << " missing from\n" << run.out;
+        EXPECT_EQ(line.substr(idColumn, 5), std::string(info->PluginUniqueID, 4) + " ") << line;
+        EXPECT_NE(line.find(" 3." + std::to_string(extended->PluginMinorVersion) + " "), std::string::npos);
+        EXPECT_NE(line.find(extended->Description), std::string::npos) << line;
+        for (const Parameter& parameter : parametersOf(library)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s=%g", parameter.name.c_str(), double(parameter.defaultValue));
+            EXPECT_NE(line.find(text), std::string::npos) << text << " not in " << line;
+        }
+    }
+}
+
+TEST(ToolList, ShowsWhatTheFolderHolds) {
+    const TempFolder folder;
+    linkPlugin("QivXFBlack1", folder.path());
+    linkPlugin("QivXFBackTime1", folder.path());
+    const ToolRun run = runTool({"list", "--plugins", folder.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> table = lines(run.out);
+    ASSERT_EQ(table.size(), 3u) << run.out;
+    EXPECT_EQ(table[1].rfind("QivXFBackTime1 ", 0), 0u);
+    EXPECT_EQ(table[2].rfind("QivXFBlack1 ", 0), 0u);
+}
+
+TEST(ToolSheet, RenderSheetHoldsEveryFrameLeftToRight) {
+    const TempFolder folder;
+    const ToolRun run = runTool({"render", "QivXFInvFlash1", "--size", "31x17", "--steps", "4", "--frames",
+                                 folder.path(), "--sheet", folder.file("sheet.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture sheet = readTestPng(folder.file("sheet.png"), 3);
+    ASSERT_FALSE(sheet.bytes.empty());
+    int firstRow = -1;
+    for (int index = 0; index < 4; ++index) {
+        const Picture frame = readTestPng(frameFile(folder, "QivXFInvFlash1", index), 3);
+        ASSERT_EQ(frame.width, 31);
+        const int row = rowWhereInside(sheet, frame);
+        EXPECT_GE(row, 0) << "frame " << index << " is not on the sheet";
+        if (index == 0) firstRow = row;
+        EXPECT_EQ(row, firstRow) << "frame " << index << " is not on the row of the others";
+    }
+    EXPECT_GE(sheet.width, 4 * 31);
+}
+
+TEST(ToolSheet, OneRowPerPluginInTheFolder) {
+    const TempFolder plugins;
+    const TempFolder folder;
+    linkPlugin("QivXFBlack1", plugins.path());
+    linkPlugin("QivXFLight1", plugins.path());
+    const ToolRun run = runTool({"sheet", "--plugins", plugins.path(), "--size", "24x14", "--steps", "3",
+                                 "--sheet", folder.file("all/sheet.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture sheet = readTestPng(folder.file("all/sheet.png"), 3);
+    ASSERT_FALSE(sheet.bytes.empty());
+    std::vector<int> rows;
+    for (const char* plugin : {"QivXFBlack1", "QivXFLight1"}) {
+        const ToolRun frames = runTool({"render", plugin, "--size", "24x14", "--fader", "0.5", "--frames",
+                                        folder.path()});
+        ASSERT_EQ(frames.status, 0) << frames.err;
+        rows.push_back(rowWhereInside(sheet, readTestPng(frameFile(folder, plugin, 0), 3)));
+        EXPECT_GE(rows.back(), 0) << plugin << " at Cross Fade 0.5 is not on the sheet";
+    }
+    EXPECT_LT(rows[0], rows[1]) << "rows are in name order";
+}
+
+// With fader 0 and 1 a plug-in shows its two inputs: the built-in pictures.
+TEST(ToolPictures, BuiltInPicturesDifferAndAreColourful) {
+    const TempFolder folder;
+    const ToolRun run = runTool({"render", "QivXFBlack1", "--fader", "0,1", "--frames", folder.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture from = readTestPng(frameFile(folder, "QivXFBlack1", 0), 3);
+    const Picture to = readTestPng(frameFile(folder, "QivXFBlack1", 1), 3);
+    ASSERT_EQ(from.width, 320);
+    ASSERT_EQ(from.height, 180);
+    size_t differing = 0;
+    for (size_t i = 0; i < from.bytes.size(); ++i) differing += from.bytes[i] != to.bytes[i];
+    EXPECT_GT(differing, from.bytes.size() / 2);
+    for (const Picture* picture : {&from, &to}) {
+        std::set<uint32_t> colours;
+        for (int y = 0; y < picture->height; ++y) {
+            for (int x = 0; x < picture->width; ++x) {
+                const uint8_t* pixel = picture->pixel(x, y);
+                colours.insert(uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2]);
+            }
+        }
+        EXPECT_GE(colours.size(), 64u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "tests/tool_run.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool sameColourAt(const Picture& whole, const Picture& part, int left, int top) {
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            if (std::memcmp(whole.pixel(left + x, top + y), part.pixel(x, y), 3) != 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& arguments) {
+    const TempFolder captured;
+    const std::string outPath = captured.file("out");
+    const std::string errPath = captured.file("err");
+    std::vector<char*> argv{const_cast<char*>(QIVXF_TOOL)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec: the test process has threads.
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
+        execv(QIVXF_TOOL, argv.data());
+        _exit(127);
+    }
+    int wait = 0;
+    waitpid(child, &wait, 0);
+    return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, contentOf(outPath), contentOf(errPath)};
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/qivxf-tool-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeTestPng(const std::string& path, const Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(picture.width);
+    image.height = png_uint_32(picture.height);
+    image.format = picture.bytesPerPixel == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.bytes.data(), 0, nullptr)) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+Picture readTestPng(const std::string& path, int bytesPerPixel) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = bytesPerPixel == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    Picture picture(int(image.width), int(image.height), bytesPerPixel);
+    if (!png_image_finish_read(&image, nullptr, picture.data(), 0, nullptr)) return {};
+    return picture;
+}
+
+int rowWhereInside(const Picture& whole, const Picture& part) {
+    for (int top = 0; top + part.height <= whole.height; ++top) {
+        for (int left = 0; left + part.width <= whole.width; ++left) {
+            if (sameColourAt(whole, part, left, top)) return top;
+        }
+    }
+    return -1;
+}
+
+void linkPlugin(const std::string& name, const std::string& folder) {
+    std::filesystem::create_symlink(defaultPluginFolder() + "/" + name + ".so", folder + "/" + name + ".so");
+}

@@ -1,0 +1,44 @@
+// Runs the qivxf tool as a user does, from a test: a child process with its
+// output and error text captured; PNG files written and read back with libpng.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/plugin_host.h"
+
+struct ToolRun {
+    int status = -1;  // the exit status; -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(const std::vector<std::string>& arguments);
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A 3-byte picture as RGB, a 4-byte one as RGBA.
+void writeTestPng(const std::string& path, const Picture& picture);
+
+// The file as 3- or 4-byte pixels; an empty picture if it cannot be read.
+Picture readTestPng(const std::string& path, int bytesPerPixel);
+
+// Whether `part` appears somewhere in `whole` pixel for pixel (colour bytes
+// only); the top row of the first place where it does, or -1.
+int rowWhereInside(const Picture& whole, const Picture& part);
+
+// Links <name>.so of the build's plug-in folder into `folder`.
+void linkPlugin(const std::string& name, const std::string& folder);

@@ -1,0 +1,37 @@
+// The command line of qivxf: a command, a plug-in name for render, and options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FrameSize {
+    int width;
+    int height;
+};
+
+struct Options {
+    std::string command;  // "list", "render", "sheet" or "help"
+    std::string plugin;   // render's plug-in name
+    std::string pluginFolder;
+    std::string fromFile;
+    std::string toFile;
+    std::optional<FrameSize> size;
+    int bytesPerPixel = 3;
+    bool single = false;
+    std::optional<int> steps;
+    std::vector<float> fader;
+    std::vector<std::pair<std::string, float>> settings;  // parameter name, value
+    std::string sheetFile;
+    std::string framesFolder;
+};
+
+// Reads and checks the command line; throws UsageError with a one-line message.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+// The help text.
+const char* usageText();
+
+// A fader value as a label: up to three decimals, at least one ("0.5", "0.167").
+std::string faderLabel(float value);

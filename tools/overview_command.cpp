@@ -1,0 +1,35 @@
+// qivxf sheet: one contact sheet of every plug-in in the folder, one row each.
+#include <string>
+#include <vector>
+
+#include "tools/catalog.h"
+#include "tools/commands.h"
+#include "tools/contact_sheet.h"
+#include "tools/inputs.h"
+#include "tools/png_file.h"
+#include "tools/run_plan.h"
+#include "tools/transition_run.h"
+
+namespace {
+
+constexpr FrameSize kDefaultSize{160, 90};
+constexpr int kDefaultSteps = 7;
+
+}  // namespace
+
+void renderOverview(const Options& options) {
+    const std::vector<std::string> names = pluginNames(options.pluginFolder);
+    const InputPictures inputs = loadInputs(options, kDefaultSize);
+    RunSettings settings;
+    settings.fader = faderSequence(options, kDefaultSteps);
+    settings.single = options.single;
+    std::vector<SheetRow> rows;
+    Progress progress(names.size() * settings.fader.size());
+    for (const std::string& name : names) {
+        const PluginLibrary library(name, options.pluginFolder);
+        rows.push_back({describe(library).name, {}});
+        runTransition(library, inputs.from, inputs.to, settings,
+                      [&](size_t, const Picture& frame) { rows.back().frames.push_back(frame); }, progress);
+    }
+    writePng(options.sheetFile, composeSheet(faderLabels(settings.fader), rows));
+}

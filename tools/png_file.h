@@ -1,0 +1,16 @@
+// Pictures in and out of PNG files, through libpng's simplified interface.
+#pragma once
+
+#include <string>
+
+#include "host/plugin_host.h"
+
+// Reads any 8- or 16-bit PNG (RGB, RGBA, grey, palette) as 3- or 4-byte pixels
+// in R, G, B (, A) order. Without an alpha channel in the file byte 3 is 255;
+// a 3-byte read composites the file's alpha on black. Throws std::runtime_error.
+Picture readPng(const std::string& path, int bytesPerPixel);
+
+// Writes a 3-byte picture as RGB, a 4-byte one as RGBA, creating the folder if
+// needed. The file appears only when complete: it is written beside its place
+// and renamed into it.
+void writePng(const std::string& path, const Picture& picture);

@@ -1,0 +1,30 @@
+#include "tools/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr auto kQuietTime = std::chrono::milliseconds(400);
+constexpr size_t kBarWidth = 40;
+
+}  // namespace
+
+Progress::Progress(size_t total)
+    : total_(total), terminal_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+
+Progress::~Progress() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+}
+
+void Progress::advance() {
+    ++done_;
+    if (!terminal_ || total_ == 0 || std::chrono::steady_clock::now() - start_ < kQuietTime) return;
+    const size_t filled = done_ * kBarWidth / total_;
+    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
+    std::fprintf(stderr, "\r[%s] %zu/%zu", bar.c_str(), done_, total_);
+    std::fflush(stderr);
+    shown_ = true;
+}

@@ -1,0 +1,23 @@
+// A progress bar on standard error for renders that take more than a moment;
+// silent when standard error is not a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+class Progress {
+public:
+    explicit Progress(size_t total);
+    ~Progress();  // clears the bar
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void advance();
+
+private:
+    size_t total_;
+    size_t done_ = 0;
+    bool terminal_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point start_;
+};

@@ -1,0 +1,42 @@
+// qivxf: a command-line FreeFrame host for the QivXF transitions. It loads the
+// plug-in libraries with dlopen and drives them only through plugMain.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/plugin_host.h"
+#include "tools/commands.h"
+#include "tools/usage_error.h"
+
+namespace {
+
+constexpr int kRunFailed = 1;
+constexpr int kBadUsage = 2;
+
+void run(const std::vector<std::string>& arguments) {
+    Options options = parseOptions(arguments);
+    if (options.pluginFolder.empty()) options.pluginFolder = defaultPluginFolder();
+    if (options.command == "help") std::fputs(usageText(), stdout);
+    else if (options.command == "list") listPlugins(options);
+    else if (options.command == "render") renderTransition(options);
+    else {
+        if (options.sheetFile.empty()) options.sheetFile = QIVXF_PREVIEW_FILE;
+        renderOverview(options);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run(std::vector<std::string>(argv + 1, argv + argc));
+        return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "qivxf: %s\n", error.what());
+        return kBadUsage;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qivxf: %s\n", error.what());
+        return kRunFailed;
+    }
+}

@@ -1,0 +1,50 @@
+// qivxf render NAME: one plug-in at a fader sequence, as a contact sheet or
+// as numbered frames.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/catalog.h"
+#include "tools/commands.h"
+#include "tools/contact_sheet.h"
+#include "tools/inputs.h"
+#include "tools/png_file.h"
+#include "tools/run_plan.h"
+#include "tools/transition_run.h"
+
+namespace {
+
+constexpr FrameSize kDefaultSize{320, 180};
+constexpr int kDefaultSteps = 9;
+
+RunSettings settingsFor(const PluginInfo& plugin, const Options& options) {
+    RunSettings settings;
+    settings.fader = faderSequence(options, kDefaultSteps);
+    settings.single = options.single;
+    for (const auto& [name, value] : options.settings) {
+        settings.parameters.emplace_back(parameterIndex(plugin, name), value);
+    }
+    return settings;
+}
+
+std::string framePath(const std::string& folder, const std::string& plugin, size_t index) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03zu", index);
+    return (std::filesystem::path(folder) / (plugin + "-" + number + ".png")).string();
+}
+
+}  // namespace
+
+void renderTransition(const Options& options) {
+    const PluginLibrary library = loadPlugin(options.plugin, options.pluginFolder);
+    const PluginInfo plugin = describe(library);
+    const RunSettings settings = settingsFor(plugin, options);
+    const InputPictures inputs = loadInputs(options, kDefaultSize);
+    SheetRow row{plugin.name, {}};
+    Progress progress(settings.fader.size());
+    runTransition(library, inputs.from, inputs.to, settings, [&](size_t index, const Picture& frame) {
+        if (!options.framesFolder.empty()) writePng(framePath(options.framesFolder, plugin.name, index), frame);
+        if (!options.sheetFile.empty()) row.frames.push_back(frame);
+    }, progress);
+    if (!options.sheetFile.empty()) writePng(options.sheetFile, composeSheet(faderLabels(settings.fader), {row}));
+}

@@ -1,0 +1,26 @@
+// Drives one instance of a plug-in through a fader sequence, frame after
+// frame, as a host does: parameters set once, then Cross Fade for every frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "host/plugin_host.h"
+#include "tools/progress.h"
+
+struct RunSettings {
+    std::vector<float> fader;                             // Cross Fade of each frame
+    std::vector<std::pair<uint32_t, float>> parameters;   // index, value
+    bool single = false;  // one input through processFrameCopy instead of the multi-frame call
+};
+
+using FrameSink = std::function<void(size_t index, const Picture& frame)>;
+
+// Renders every fader value between `from` and `to` (unused when single),
+// hands each frame to the sink and advances the progress bar. A library that refuses the multi-frame call is
+// driven through processFrameCopy with one input, which it says on standard
+// error. A frame call that fails is a std::runtime_error.
+void runTransition(const PluginLibrary& library, const Picture& from, const Picture& to,
+                   const RunSettings& settings, const FrameSink& sink, Progress& progress);
