@@ -12,8 +12,10 @@ function(qivxf_export_only target map)
     endif()
     # -z nodelete: a host's dlclose must not unmap the OpenMP runtime that
     # a parallel row loop pulled in, while its idle worker threads live on.
-    target_link_options(${target} PRIVATE
-        -Wl,--version-script=${map} -Wl,--no-undefined -Wl,-z,nodelete)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-z,nodelete)
+    if(NOT QIVXF_RUNTIME_FROM_HOST)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
