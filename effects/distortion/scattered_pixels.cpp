@@ -107,7 +107,10 @@ void deal(PartnerTable& table) {
 // ones in 64 bits, which keeps the widest frames exact.
 template <class Coordinate>
 struct Journey {
-    using Sum = std::conditional_t<std::is_same_v<Coordinate, uint16_t>, int32_t, int64_t>;
+    static constexpr bool kNarrow = std::is_same_v<Coordinate, uint16_t>;
+    using Sum = std::conditional_t<kNarrow, int32_t, int64_t>;
+    // A pixel index: below 65535 * 65535 < 2^32 on narrow frames.
+    using Index = std::conditional_t<kNarrow, uint32_t, size_t>;
 
     Sum towardsHome;
     Sum fromPartner;
@@ -115,20 +118,21 @@ struct Journey {
 
 // Pixels are taken in runs: the travelled pixel indices of a run are worked
 // out first in a loop the compiler vectorises, then read or marked.
-constexpr size_t kRunPixels = 64;
+constexpr size_t kRunPixels = 128;
 
 // The pixel index each pixel of a run of one row travels to. The home row's
 // share is the same for the whole row.
-template <class Coordinate>
-void travelRun(size_t* travelled, const Partner<Coordinate>* partners, size_t firstColumn, size_t runPixels,
+template <class Coordinate, class Index = typename Journey<Coordinate>::Index>
+void travelRun(Index* travelled, const Partner<Coordinate>* partners, size_t firstColumn, size_t runPixels,
                size_t row, size_t width, Journey<Coordinate> journey) {
     using Sum = typename Journey<Coordinate>::Sum;
     const Sum homeRowShare = journey.towardsHome * static_cast<Sum>(row);
+    const auto rowLength = static_cast<Index>(width);
     for (size_t k = 0; k < runPixels; ++k) {
         const Sum homeColumnShare = journey.towardsHome * static_cast<Sum>(firstColumn + k);
-        const auto travelX = static_cast<size_t>((journey.fromPartner * partners[k].x + homeColumnShare) >> 8);
-        const auto travelY = static_cast<size_t>((journey.fromPartner * partners[k].y + homeRowShare) >> 8);
-        travelled[k] = travelY * width + travelX;
+        const auto travelX = static_cast<Index>((journey.fromPartner * partners[k].x + homeColumnShare) >> 8);
+        const auto travelY = static_cast<Index>((journey.fromPartner * partners[k].y + homeRowShare) >> 8);
+        travelled[k] = travelY * rowLength + travelX;
     }
 }
 
@@ -148,10 +152,10 @@ struct Images {
 template <class Coordinate, int Bytes>
 void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width, size_t row,
                Journey<Coordinate> journey, int mixStep) {
-    size_t travelled[2][kRunPixels];
+    typename Journey<Coordinate>::Index travelled[2][kRunPixels];
     uint8_t toRun[kRunPixels * Bytes];
-    const auto prefetchRun = [&](const size_t* run, size_t runPixels) {
-        for (size_t k = 0; k < runPixels; ++k) __builtin_prefetch(images.to + run[k] * Bytes);
+    const auto prefetchRun = [&](const auto* run, size_t runPixels) {
+        for (size_t k = 0; k < runPixels; ++k) __builtin_prefetch(images.to + size_t(run[k]) * Bytes);
     };
     travelRun(travelled[0], partners, 0, std::min(kRunPixels, width), row, width, journey);
     prefetchRun(travelled[0], std::min(kRunPixels, width));
@@ -164,7 +168,7 @@ void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width,
             prefetchRun(travelled[current ^ 1], nextPixels);
         }
         for (size_t k = 0; k < runPixels; ++k) {
-            copyPixel<Bytes>(toRun + k * Bytes, images.to + travelled[current][k] * Bytes);
+            copyPixel<Bytes>(toRun + k * Bytes, images.to + size_t(travelled[current][k]) * Bytes);
         }
         const size_t home = (row * width + runStart) * Bytes;
         mapBytes(images.canvas + home, nullptr, images.from + home, toRun, runPixels * Bytes,
@@ -178,7 +182,7 @@ void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width,
 template <class Coordinate>
 void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width, size_t row,
              Journey<Coordinate> journey) {
-    size_t travelled[2][kRunPixels];
+    typename Journey<Coordinate>::Index travelled[2][kRunPixels];
     travelRun(travelled[0], partners, 0, std::min(kRunPixels, width), row, width, journey);
     for (size_t runStart = 0, current = 0; runStart < width; runStart += kRunPixels, current ^= 1) {
         const size_t runPixels = std::min(kRunPixels, width - runStart);
