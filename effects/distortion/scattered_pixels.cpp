@@ -182,18 +182,12 @@ void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width,
 template <class Coordinate>
 void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width, size_t row,
              Journey<Coordinate> journey) {
-    typename Journey<Coordinate>::Index travelled[2][kRunPixels];
-    travelRun(travelled[0], partners, 0, std::min(kRunPixels, width), row, width, journey);
-    for (size_t runStart = 0, current = 0; runStart < width; runStart += kRunPixels, current ^= 1) {
+    typename Journey<Coordinate>::Index travelled[kRunPixels];
+    for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
         const size_t runPixels = std::min(kRunPixels, width - runStart);
-        const size_t nextStart = runStart + kRunPixels;
-        if (nextStart < width) {
-            const size_t nextPixels = std::min(kRunPixels, width - nextStart);
-            travelRun(travelled[current ^ 1], partners + nextStart, nextStart, nextPixels, row, width, journey);
-            for (size_t k = 0; k < nextPixels; ++k) __builtin_prefetch(reached + travelled[current ^ 1][k], 1);
-        }
+        travelRun(travelled, partners + runStart, runStart, runPixels, row, width, journey);
         for (size_t k = 0; k < runPixels; ++k) {
-            std::atomic_ref<uint8_t>(reached[travelled[current][k]]).store(1, std::memory_order_relaxed);
+            std::atomic_ref<uint8_t>(reached[travelled[k]]).store(1, std::memory_order_relaxed);
         }
     }
 }
