@@ -6,6 +6,6 @@ const PluginDefinition kPlugin{
     .identity = identityOf("QivXFPixels2"),
     .workBuffer = true,
     .draw = drawScatteredPixels,
-    .createState = createPartnerTable,
+    .createState = createScatterTable,
     .beforeEnds = followSwitch,
 };

@@ -257,6 +257,26 @@ TEST(PixelsValues, TravellingPositionsOfAVeryWideRow) {
     EXPECT_EQ(output, expected) << firstDifference(output, expected);
 }
 
+// Partner coordinates are kept in 16 bits while both sides are at most 65535
+// pixels, in 32 bits beyond: sides at the limit and just past it, in both
+// variations, over two frames so that scattering also keeps its picture.
+TEST(PixelsValues, SidesAroundTheSixteenBitLimit) {
+    for (const char* name : kLibraries) {
+        PluginLibrary library(name);
+        for (const auto& [width, height] : {std::pair{65535, 2}, std::pair{65536, 1}, std::pair{2, 65537}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(width) + " x " + std::to_string(height));
+            PixelsCase pixels(library, width, height, 4);
+            const Picture from = randomPicture(width, height, 4, 21);
+            const Picture to = randomPicture(width, height, 4, 22);
+            for (const Setting& setting : {Setting{0.3f}, Setting{0.8f}}) {
+                Picture output(width, height, 4);
+                const Picture expected = pixels.call(from, &to, output, setting);
+                EXPECT_EQ(output, expected) << firstDifference(output, expected);
+            }
+        }
+    }
+}
+
 // In a 2 x 2 frame the partner of entry i is entry
 // ((2 * ((3 * r) / 32767)) mod 4) / 2, only ever entry 0 or 1.
 TEST(PixelsValues, TwoByTwoPartnersAreTheFirstTwoEntries) {

@@ -1,44 +1,75 @@
 #include "effects/distortion/scattered_pixels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
+#include "framework/bytemap.h"
 #include "framework/parallel.h"
 #include "framework/pixels.h"
 #include "framework/random.h"
 
 namespace {
 
+// A partner position. Frames up to 65535 pixels on a side keep both
+// coordinates in 16 bits: half the table to stream every frame, and travel
+// sums that fit in 32 bits. Larger frames keep 32-bit coordinates.
+template <class Coordinate>
 struct Partner {
-    int32_t x;
-    int32_t y;
+    Coordinate x;
+    Coordinate y;
 };
+using NarrowPartner = Partner<uint16_t>;
+using WidePartner = Partner<int32_t>;
+
+constexpr int kNarrowSideLimit = 65535;
 
 bool switchedOn(const PlugObj& instance) { return instance.param(3) > 0.5f; }
 
-// One partner position per pixel, row after row, and the side of "Switch"
-// the table was last dealt for.
+// One partner position per pixel, row after row, in the narrow or the wide
+// layout; the side of "Switch" the table was last dealt for; and, for the
+// scattering variation, one byte per pixel that marks where pixels travel.
 struct PartnerTable : EffectState {
-    PartnerTable(int width, int height, bool switchSide)
+    PartnerTable(int width, int height, bool switchSide, bool scatters)
         : width(width),
           height(height),
           pixelCount(static_cast<size_t>(width) * static_cast<size_t>(height)),
-          partners(new Partner[pixelCount]),
-          switchSide(switchSide) {}
+          switchSide(switchSide) {
+        if (width <= kNarrowSideLimit && height <= kNarrowSideLimit) {
+            narrow.reset(new NarrowPartner[pixelCount]);
+        } else {
+            wide.reset(new WidePartner[pixelCount]);
+        }
+        if (scatters) reached.reset(new uint8_t[pixelCount]());
+    }
+
+    // Runs body with the table in its layout.
+    template <class Body>
+    void withPartners(Body&& body) {
+        if (narrow) {
+            body(narrow.get());
+        } else {
+            body(wide.get());
+        }
+    }
 
     int width;
     int height;
     size_t pixelCount;
-    std::unique_ptr<Partner[]> partners;
+    std::unique_ptr<NarrowPartner[]> narrow;
+    std::unique_ptr<WidePartner[]> wide;
+    std::unique_ptr<uint8_t[]> reached;  // all 0 between frames
     bool switchSide;
 };
 
-void fillHomePositions(PartnerTable& table) {
-    Partner* partner = table.partners.get();
-    for (int32_t y = 0; y < table.height; ++y) {
-        for (int32_t x = 0; x < table.width; ++x) *partner++ = {x, y};
+template <class Coordinate>
+void fillHomePositions(Partner<Coordinate>* partner, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) *partner++ = {static_cast<Coordinate>(x), static_cast<Coordinate>(y)};
     }
 }
 
@@ -50,10 +81,10 @@ void fillHomePositions(PartnerTable& table) {
 // count it can be odd; entry position / 2 is exchanged whole then too, so that
 // no partner takes the y of one entry and the x of the next, which could lie
 // outside the frame.
-void shuffle(PartnerTable& table) {
-    const auto count = static_cast<int32_t>(table.pixelCount);
+template <class Entry>
+void shuffle(Entry* partners, size_t pixelCount) {
+    const auto count = static_cast<int32_t>(pixelCount);
     const auto lastIndex = static_cast<uint32_t>(count - 1);
-    Partner* partners = table.partners.get();
     for (int32_t entry = 0; entry < count; ++entry) {
         const auto product = static_cast<int32_t>(lastIndex * static_cast<uint32_t>(drawRandom()));
         int32_t position = (2 * (product / kRandomMax)) % count;
@@ -65,32 +96,43 @@ void shuffle(PartnerTable& table) {
 // Every deal starts from home positions, so a table never depends on the one
 // before it.
 void deal(PartnerTable& table) {
-    fillHomePositions(table);
-    shuffle(table);
+    table.withPartners([&](auto* partners) {
+        fillHomePositions(partners, table.width, table.height);
+        shuffle(partners, table.pixelCount);
+    });
 }
-
-enum class Travel { gather, scatter };
 
 // The fader's share in each travelling position: v of the pixel's home and
-// 255 - v of its partner, over 256. 64-bit sums keep the widest frames exact.
+// 255 - v of its partner, over 256. Narrow coordinates sum in 32 bits, wide
+// ones in 64 bits, which keeps the widest frames exact.
+template <class Coordinate>
 struct Journey {
-    int64_t towardsHome;
-    int64_t fromPartner;
+    static constexpr bool kNarrow = std::is_same_v<Coordinate, uint16_t>;
+    using Sum = std::conditional_t<kNarrow, int32_t, int64_t>;
+    // A pixel index: below 65535 * 65535 < 2^32 on narrow frames.
+    using Index = std::conditional_t<kNarrow, uint32_t, size_t>;
 
-    int64_t at(int32_t partner, int64_t home) const { return (fromPartner * partner + towardsHome * home) >> 8; }
+    Sum towardsHome;
+    Sum fromPartner;
 };
 
-template <int Bytes>
-void blendPixel(uint8_t* out, const uint8_t* a, const uint8_t* b, int mixStep) {
-    for (int c = 0; c < Bytes; ++c) out[c] = blendByte(a[c], b[c], mixStep);
-}
+// Pixels are taken in runs: the travelled pixel indices of a run are worked
+// out first in a loop the compiler vectorises, then read or marked.
+constexpr size_t kRunPixels = 128;
 
-// Rows may reach one position from several threads; all of them write the
-// same bytes there, and atomic stores keep that well defined.
-template <int Bytes>
-void storeShared(uint8_t* out, const uint8_t* a, const uint8_t* b, int mixStep) {
-    for (int c = 0; c < Bytes; ++c) {
-        std::atomic_ref<uint8_t>(out[c]).store(blendByte(a[c], b[c], mixStep), std::memory_order_relaxed);
+// The pixel index each pixel of a run of one row travels to. The home row's
+// share is the same for the whole row.
+template <class Coordinate, class Index = typename Journey<Coordinate>::Index>
+void travelRun(Index* travelled, const Partner<Coordinate>* partners, size_t firstColumn, size_t runPixels,
+               size_t row, size_t width, Journey<Coordinate> journey) {
+    using Sum = typename Journey<Coordinate>::Sum;
+    const Sum homeRowShare = journey.towardsHome * static_cast<Sum>(row);
+    const auto rowLength = static_cast<Index>(width);
+    for (size_t k = 0; k < runPixels; ++k) {
+        const Sum homeColumnShare = journey.towardsHome * static_cast<Sum>(firstColumn + k);
+        const auto travelX = static_cast<Index>((journey.fromPartner * partners[k].x + homeColumnShare) >> 8);
+        const auto travelY = static_cast<Index>((journey.fromPartner * partners[k].y + homeRowShare) >> 8);
+        travelled[k] = travelY * rowLength + travelX;
     }
 }
 
@@ -100,53 +142,102 @@ struct Images {
     const uint8_t* from;
     const uint8_t* to;
     uint8_t* canvas;
-    size_t rowBytes;
+    uint8_t* output;
 };
 
-template <Travel kTravel, int Bytes>
-void drawPixelRow(Images images, const Partner* partners, size_t width, size_t row, Journey journey,
-                  int mixStep) {
-    const size_t rowStart = row * images.rowBytes;
-    for (size_t column = 0; column < width; ++column) {
-        const auto travelX = static_cast<size_t>(journey.at(partners[column].x, static_cast<int64_t>(column)));
-        const auto travelY = static_cast<size_t>(journey.at(partners[column].y, static_cast<int64_t>(row)));
-        const size_t travelled = travelY * images.rowBytes + travelX * Bytes;
-        const size_t home = rowStart + column * Bytes;
-        if constexpr (kTravel == Travel::gather) {
-            blendPixel<Bytes>(images.canvas + home, images.from + home, images.to + travelled, mixStep);
-        } else {
-            storeShared<Bytes>(images.canvas + travelled, images.from + travelled, images.to + travelled,
-                               mixStep);
+// Gathering: every pixel of a row blends its from-image pixel towards the
+// to-image pixel at its travelling position. The to-image pixels of the next
+// run are prefetched while the current run is blended: they lie anywhere in
+// the frame, and waiting for each in turn would dominate the row.
+template <class Coordinate, int Bytes>
+void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width, size_t row,
+               Journey<Coordinate> journey, int mixStep) {
+    typename Journey<Coordinate>::Index travelled[2][kRunPixels];
+    uint8_t toRun[kRunPixels * Bytes];
+    const auto prefetchRun = [&](const auto* run, size_t runPixels) {
+        for (size_t k = 0; k < runPixels; ++k) __builtin_prefetch(images.to + size_t(run[k]) * Bytes);
+    };
+    travelRun(travelled[0], partners, 0, std::min(kRunPixels, width), row, width, journey);
+    prefetchRun(travelled[0], std::min(kRunPixels, width));
+    for (size_t runStart = 0, current = 0; runStart < width; runStart += kRunPixels, current ^= 1) {
+        const size_t runPixels = std::min(kRunPixels, width - runStart);
+        const size_t nextStart = runStart + kRunPixels;
+        if (nextStart < width) {
+            const size_t nextPixels = std::min(kRunPixels, width - nextStart);
+            travelRun(travelled[current ^ 1], partners + nextStart, nextStart, nextPixels, row, width, journey);
+            prefetchRun(travelled[current ^ 1], nextPixels);
+        }
+        for (size_t k = 0; k < runPixels; ++k) {
+            copyPixel<Bytes>(toRun + k * Bytes, images.to + size_t(travelled[current][k]) * Bytes);
+        }
+        const size_t home = (row * width + runStart) * Bytes;
+        mapBytes(images.canvas + home, nullptr, images.from + home, toRun, runPixels * Bytes,
+                 [mixStep](uint8_t a, uint8_t b, size_t) { return blendByte(a, b, mixStep); });
+    }
+}
+
+// Scattering, first pass: marks every position a pixel of the row travels to.
+// Rows may mark one position from several threads; all of them store the
+// same byte there, and atomic stores keep that well defined.
+template <class Coordinate>
+void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width, size_t row,
+             Journey<Coordinate> journey) {
+    typename Journey<Coordinate>::Index travelled[kRunPixels];
+    for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
+        const size_t runPixels = std::min(kRunPixels, width - runStart);
+        travelRun(travelled, partners + runStart, runStart, runPixels, row, width, journey);
+        for (size_t k = 0; k < runPixels; ++k) {
+            std::atomic_ref<uint8_t>(reached[travelled[k]]).store(1, std::memory_order_relaxed);
         }
     }
 }
 
-template <Travel kTravel>
-void drawPixels(PlugObj& instance, const Frame& frame) {
-    const Partner* partners = instance.effect<PartnerTable>().partners.get();
-    const int mixStep = frame.mixStep;
-    const Journey journey{mixStep, 255 - mixStep};
-    const size_t width = static_cast<size_t>(frame.width);
-    // Gathering reads the to-image away from the pixel it writes, so it draws
-    // apart when the output is an input; scattering always draws into the
-    // work buffer, which carries its pixels over to the next frame.
-    const Images images{frame.fromImage, frame.toImage,
-                        kTravel == Travel::gather ? frame.canvas() : frame.work, frame.rowBytes};
+// Scattering, second pass over one row: a reached position takes the
+// cross-fade of the two images there, whichever pixels travelled to it, so
+// the order of the marks never matters; the others keep what the work buffer
+// holds. The result goes to the work buffer, for the next frame, and to the
+// output, and the marks are cleared for the next frame. Each run is read
+// whole before it is written, so the output may be one of the inputs.
+template <int Bytes>
+void settleRow(Images images, uint8_t* reached, size_t width, size_t row, int mixStep) {
+    uint8_t choice[kRunPixels * Bytes];  // 0xFF where reached, 0 elsewhere
+    uint8_t settled[kRunPixels * Bytes];
+    for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
+        const size_t runPixels = std::min(kRunPixels, width - runStart);
+        const size_t runBytes = runPixels * Bytes;
+        uint8_t* runReached = reached + row * width + runStart;
+        for (size_t k = 0; k < runPixels; ++k) {
+            for (int c = 0; c < Bytes; ++c) choice[k * Bytes + c] = static_cast<uint8_t>(-runReached[k]);
+            runReached[k] = 0;
+        }
+        const size_t offset = (row * width + runStart) * Bytes;
+        const uint8_t* from = images.from + offset;
+        const uint8_t* to = images.to + offset;
+        const uint8_t* kept = images.canvas + offset;
+        for (size_t k = 0; k < runBytes; ++k) {
+            const uint8_t blended = blendByte(from[k], to[k], mixStep);
+            settled[k] = static_cast<uint8_t>((blended & choice[k]) | (kept[k] & ~choice[k]));
+        }
+        std::memcpy(images.canvas + offset, settled, runBytes);
+        std::memcpy(images.output + offset, settled, runBytes);
+    }
+}
 
-    withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        parallelRows(frame.height, [&](int row) {
-            const auto rowIndex = static_cast<size_t>(row);
-            drawPixelRow<kTravel, decltype(pixelSize)::value>(images, partners + rowIndex * width, width, rowIndex,
-                                                              journey, mixStep);
-        });
-    });
-    frame.finish(images.canvas);
+template <class Coordinate>
+Journey<Coordinate> journeyAt(int mixStep) {
+    return {mixStep, 255 - mixStep};
 }
 
 }  // namespace
 
 std::unique_ptr<EffectState> createPartnerTable(const PlugObj& instance) {
-    auto table = std::make_unique<PartnerTable>(instance.width(), instance.height(), switchedOn(instance));
+    auto table = std::make_unique<PartnerTable>(instance.width(), instance.height(), switchedOn(instance), false);
+    deal(*table);
+    return table;
+}
+
+std::unique_ptr<EffectState> createScatterTable(const PlugObj& instance) {
+    auto table = std::make_unique<PartnerTable>(instance.width(), instance.height(), switchedOn(instance), true);
     deal(*table);
     return table;
 }
@@ -158,6 +249,42 @@ void followSwitch(PlugObj& instance, const Frame&) {
     deal(table);
 }
 
-void drawGatheredPixels(PlugObj& instance, const Frame& frame) { drawPixels<Travel::gather>(instance, frame); }
+// Gathering reads the to-image away from the pixel it writes, so it draws
+// apart when the output is an input.
+void drawGatheredPixels(PlugObj& instance, const Frame& frame) {
+    const Images images{frame.fromImage, frame.toImage, frame.canvas(), frame.output};
+    const size_t width = static_cast<size_t>(frame.width);
+    instance.effect<PartnerTable>().withPartners([&](const auto* partners) {
+        using Coordinate = decltype(partners->x);
+        const auto journey = journeyAt<Coordinate>(frame.mixStep);
+        withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
+            parallelRows(frame.height, [&](int row) {
+                const auto rowIndex = static_cast<size_t>(row);
+                gatherRow<Coordinate, decltype(pixelSize)::value>(images, partners + rowIndex * width, width,
+                                                                  rowIndex, journey, frame.mixStep);
+            });
+        });
+    });
+    frame.finish(images.canvas);
+}
 
-void drawScatteredPixels(PlugObj& instance, const Frame& frame) { drawPixels<Travel::scatter>(instance, frame); }
+// Scattering keeps its picture in the work buffer from frame to frame.
+void drawScatteredPixels(PlugObj& instance, const Frame& frame) {
+    const Images images{frame.fromImage, frame.toImage, frame.work, frame.output};
+    const size_t width = static_cast<size_t>(frame.width);
+    PartnerTable& table = instance.effect<PartnerTable>();
+    uint8_t* reached = table.reached.get();
+    table.withPartners([&](const auto* partners) {
+        using Coordinate = decltype(partners->x);
+        const auto journey = journeyAt<Coordinate>(frame.mixStep);
+        parallelRows(frame.height, [&](int row) {
+            const auto rowIndex = static_cast<size_t>(row);
+            markRow(reached, partners + rowIndex * width, width, rowIndex, journey);
+        });
+    });
+    withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
+        parallelRows(frame.height, [&](int row) {
+            settleRow<decltype(pixelSize)::value>(images, reached, width, static_cast<size_t>(row), frame.mixStep);
+        });
+    });
+}

@@ -10,6 +10,8 @@
 // the way; the scattering one draws the cross-fade at the travelling position
 // itself, so pixels no position reaches keep what earlier frames left.
 std::unique_ptr<EffectState> createPartnerTable(const PlugObj& instance);
+// The scattering variation's table also marks where pixels travel each frame.
+std::unique_ptr<EffectState> createScatterTable(const PlugObj& instance);
 
 // Deals a new table whenever "Switch" has changed side; runs on every frame,
 // also at the ends of the fader.

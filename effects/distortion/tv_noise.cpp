@@ -1,6 +1,7 @@
 #include "effects/distortion/tv_noise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,18 @@ struct SnowColours {
 // them byte by byte, which the compiler turns into vector code.
 constexpr size_t kRunPixels = 64;
 
+// Byte 3 of each 4-byte pixel set to 0, a whole pixel at a time so that the
+// loop vectorises.
+void clearFourthBytes(uint8_t* pixels, size_t pixelCount) {
+    constexpr uint32_t kColourBytes = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    for (size_t k = 0; k < pixelCount; ++k) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels + k * 4, 4);
+        pixel &= kColourBytes;
+        std::memcpy(pixels + k * 4, &pixel, 4);
+    }
+}
+
 // One row, every pixel blended from the picture under the snow towards the
 // snow colour of its noise sample. Byte 3 of 4-byte pixels goes through the
 // same blend, which keeps the byte loop uniform, and is cleared after it.
@@ -83,9 +96,7 @@ void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, si
         const size_t offset = runStart * Bytes;
         mapBytes(out + offset, nullptr, under + offset, snowRun, runPixels * Bytes,
                  [snowWeight](uint8_t base, uint8_t snowByte, size_t) { return blendByte(base, snowByte, snowWeight); });
-        if constexpr (Bytes == 4) {
-            for (size_t k = 0; k < runPixels; ++k) out[offset + k * 4 + 3] = 0;
-        }
+        if constexpr (Bytes == 4) clearFourthBytes(out + offset, runPixels);
     }
 }
 
