@@ -68,3 +68,12 @@ std::vector<std::string> builtPlugins() {
     }
     return names;
 }
+
+bool drawsMultiFrame(const PluginLibrary& library) {
+    const PluginInstance instance(library, 2, 2, 4);
+    const Picture from(2, 2, 4);
+    const Picture to(2, 2, 4, 255);
+    Picture output(2, 2, 4);
+    instance.set(0, 0.5f);
+    return instance.processMulti(from, &to, output) == FF_SUCCESS;
+}

@@ -30,3 +30,7 @@ private:
 
 // The names of all plug-in libraries this build declares.
 std::vector<std::string> builtPlugins();
+
+// Whether the library draws through the multi-frame call; a plug-in without
+// one answers it with FF_FAIL and is reached through the front ends only.
+bool drawsMultiFrame(const PluginLibrary& library);

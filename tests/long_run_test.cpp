@@ -63,7 +63,7 @@ bool isEitherInput(const Picture& output, const Picture& from, const Picture& to
 
 // One cycle: a fresh instance, parameters, frames through all three calls at
 // both ends and in between, then the instance ends.
-void runCycle(const PluginLibrary& library, int cycle) {
+void runCycle(const PluginLibrary& library, bool multiFrame, int cycle) {
     const Size size = kSizes[cycle % kSizeCount];
     const int bytesPerPixel = (cycle % kRoundCycles) < kSizeCount ? 3 : 4;
     PluginInstance instance(library, size.width, size.height, bytesPerPixel);
@@ -75,9 +75,13 @@ void runCycle(const PluginLibrary& library, int cycle) {
     Picture output(size.width, size.height, bytesPerPixel);
     for (float crossFade : {0.0f, 0.4f + 0.01f * float(cycle % 20), 1.0f}) {
         instance.set(0, crossFade);
-        ASSERT_EQ(instance.processMulti(from, &to, output), FF_SUCCESS) << "cycle " << cycle;
+        // Without a multi-frame call, one input through the copying front end.
+        const Picture& second = multiFrame ? to : from;
+        const uint32_t answer =
+            multiFrame ? instance.processMulti(from, &to, output) : instance.processFrameCopy(from, output);
+        ASSERT_EQ(answer, FF_SUCCESS) << "cycle " << cycle;
         if (crossFade == 0.0f || crossFade == 1.0f) {
-            ASSERT_TRUE(isEitherInput(output, from, to)) << "cycle " << cycle << ": an end frame is not an input";
+            ASSERT_TRUE(isEitherInput(output, from, second)) << "cycle " << cycle << ": an end frame is not an input";
         }
     }
     Picture frame = from;
@@ -89,17 +93,18 @@ class LongRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LongRun, ThousandsOfCyclesLeaveTheHeapAsItWas) {
     PluginLibrary library(GetParam());
+    const bool multiFrame = drawsMultiFrame(library);
     // The first round pays for what lives as long as the library or the
     // process: static records, the thread pool of the row loops and the
     // team it keeps from its last loop. Every round ends with the same cycle,
     // so that cache is the same when the heap is compared.
-    for (int cycle = 0; cycle < kRoundCycles; ++cycle) runCycle(library, cycle);
+    for (int cycle = 0; cycle < kRoundCycles; ++cycle) runCycle(library, multiFrame, cycle);
     ASSERT_FALSE(HasFatalFailure());
 
     const size_t before = heapInUse();
     const int cycles = kRounds * kRoundCycles;
     for (int cycle = kRoundCycles; cycle < kRoundCycles + cycles && !HasFatalFailure(); ++cycle) {
-        runCycle(library, cycle);
+        runCycle(library, multiFrame, cycle);
     }
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(heapInUse(), before) << "bytes in use after " << cycles << " cycles";

@@ -56,6 +56,7 @@ public:
           script_(script),
           instance_(library, script.width, script.height, script.bytesPerPixel),
           parameterCount_(library.call(FF_GETNUMPARAMETERS)),
+          multiFrame_(drawsMultiFrame(library)),
           inputs_{random(0), random(1), random(2)},
           output_(script.width, script.height, script.bytesPerPixel) {}
 
@@ -69,7 +70,9 @@ public:
         const Picture& to = inputs_[(frame + 1) % 3];
         Picture inPlace = from;
         uint32_t answer = FF_FAIL;
-        switch (frame % 4) {
+        // Without a multi-frame call the front ends stand in for it.
+        const int call = multiFrame_ ? frame % 4 : frame % 2 + 1;
+        switch (call) {
             case 0: answer = instance_.processMulti(from, &to, output_); break;
             case 1: answer = instance_.processFrameCopy(from, output_); break;
             case 2: answer = instance_.processFrame(inPlace); break;
@@ -78,7 +81,7 @@ public:
         if (answer != FF_SUCCESS) {
             throw std::runtime_error(library_.name() + ": frame call failed in frame " + std::to_string(frame));
         }
-        return frame % 4 >= 2 ? inPlace : output_;
+        return call >= 2 ? inPlace : output_;
     }
 
 private:
@@ -90,6 +93,7 @@ private:
     const Script& script_;
     PluginInstance instance_;
     uint32_t parameterCount_;
+    bool multiFrame_;
     Picture inputs_[3];
     Picture output_;
 };
