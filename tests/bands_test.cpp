@@ -8,6 +8,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -140,12 +141,7 @@ TEST_P(BandPictures, OutputMayBeEitherInput) {
     instance.set(0, crossFadeAt(90));
     instance.set(3, 0.3f);
     const Picture expected = expectedBands(variant(), from, to, positionAt(crossFadeAt(90)), 0.3f);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // With one input the frame is both images; push still moves its pixels.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -72,12 +72,7 @@ TEST_P(CircleWipe, OutputMayBeEitherInput) {
     const Picture to = random(4);
     instance.set(0, crossFadeForStep(100));
     const Picture expected = expectedCircle(from, to, 100);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // 1 x 1 (radius 0 until the end), odd and even sizes, wide and tall.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tests/host.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -140,12 +141,7 @@ TEST_P(CrossWipe, OutputMayBeEitherInput) {
     instance.set(0, crossFadeForStep(150));
     instance.set(3, 0.5f);
     const Picture expected = expectedCross(from, to, 150, {0.5f, 1, scrolling()});
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 TEST_P(CrossWipe, OneInputThroughBothFrontEnds) {

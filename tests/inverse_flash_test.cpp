@@ -6,7 +6,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -89,12 +89,7 @@ TEST_P(InverseFlash, OutputMayBeEitherInput) {
         SCOPED_TRACE("mix step " + std::to_string(mixStep));
         instance.set(0, crossFadeAt(mixStep));
         const Picture expected = expectedFlash(from, to, mixStep);
-        Picture sharedFrom = from;
-        ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-        EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-        Picture sharedTo = to;
-        ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-        EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+        expectOutputMayBeEitherInput(instance, from, to, expected);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -66,12 +66,7 @@ TEST_P(LightFlash, OutputMayBeEitherInput) {
     const Picture to = random(6);
     instance.set(0, crossFadeAt(100));
     const Picture expected = expectedLight(from, to, 100);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // Byte counts below one 16-byte block, exact blocks and blocks with a rest.

@@ -10,7 +10,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -150,12 +150,7 @@ TEST_P(Zoom, OutputMayBeEitherInput) {
     const Setting setting{0.62f, 0.1f, 0.1f, 0.15f, false};
     apply(instance, setting);
     const Picture expected = expectedFor(setting, from, to);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // A single pixel, odd and even sides, and long single rows and columns: the

@@ -9,6 +9,7 @@
 #include "tests/bar_reference.h"
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -74,12 +75,7 @@ TEST_P(Refraction, OutputMayBeEitherInput) {
     const Picture to = random(7);
     instance.set(0, crossFadeAt(150));
     const Picture expected = referenceRefraction(from, to, positionAt(150), 0.5f, 0.0f);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // Reverse: position 1 - Cross Fade with the roles exchanged.

@@ -7,7 +7,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -95,12 +95,7 @@ TEST_P(Scale, OutputMayBeEitherInput) {
     const Picture to = random(6);
     instance.set(0, crossFadeAt(150));
     const Picture expected = expectedScale(from, to, crossFadeAt(150));
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, expected) << firstDifference(sharedFrom, expected);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, expected) << firstDifference(sharedTo, expected);
+    expectOutputMayBeEitherInput(instance, from, to, expected);
 }
 
 // A single pixel, odd and even sides, and long single rows and columns: the

@@ -9,7 +9,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 
 namespace {
 

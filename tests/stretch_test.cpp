@@ -8,6 +8,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
+#include "tests/plugin_test.h"
 
 namespace {
 
@@ -341,12 +342,7 @@ TEST_P(StretchPictures, OutputMayBeEitherInput) {
     instance.set(0, crossFade);
     instance.set(3, 0.1f);
     const Picture wanted = expected(from, to, 4, crossFade);
-    Picture sharedFrom = from;
-    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
-    EXPECT_EQ(sharedFrom, wanted) << firstDifference(sharedFrom, wanted);
-    Picture sharedTo = to;
-    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
-    EXPECT_EQ(sharedTo, wanted) << firstDifference(sharedTo, wanted);
+    expectOutputMayBeEitherInput(instance, from, to, wanted);
 }
 
 // The frame calls hand over one input, which plays both roles.

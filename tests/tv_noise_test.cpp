@@ -10,7 +10,7 @@
 
 #include "tests/blend_reference.h"
 #include "tests/host.h"
-#include "tests/sized_test.h"
+#include "tests/plugin_test.h"
 #include "tests/random_reference.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// A test suite run against one plug-in library at several frame sizes, each
-// at 3 and 4 bytes a pixel.
+// What the plug-in suites share: a fixture for one library at several frame
+// sizes (each at 3 and 4 bytes a pixel) and checks every kernel must pass.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,4 +28,16 @@ protected:
 inline auto frameShapes(std::initializer_list<int> widths, std::initializer_list<int> heights) {
     return ::testing::Combine(::testing::ValuesIn(std::vector<int>(widths)),
                               ::testing::ValuesIn(std::vector<int>(heights)), ::testing::Values(3, 4));
+}
+
+// The multi-frame call drawing into the buffer of its from-image, then into
+// that of its to-image, must give the picture it gives into a buffer of its own.
+inline void expectOutputMayBeEitherInput(const PluginInstance& instance, const Picture& from, const Picture& to,
+                                         const Picture& expected) {
+    Picture sharedFrom = from;
+    ASSERT_EQ(instance.processMulti(sharedFrom, &to, sharedFrom), FF_SUCCESS);
+    EXPECT_EQ(sharedFrom, expected) << "output in the from-image: " << firstDifference(sharedFrom, expected);
+    Picture sharedTo = to;
+    ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
+    EXPECT_EQ(sharedTo, expected) << "output in the to-image: " << firstDifference(sharedTo, expected);
 }
