@@ -3,9 +3,12 @@
 // inputs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "framework/parallel.h"
 
 // Bytes are taken in blocks of kByteBlock; 16 is a multiple of both pixel
 // sizes, so a byte's lane tells its place in the pixel on 4-byte frames.
@@ -44,4 +47,19 @@ inline void mapBytes(uint8_t* output, uint8_t* mirror, const uint8_t* first, con
         output[offset] = value;
         if (mirror != nullptr) mirror[offset] = value;
     }
+}
+
+// mapBytes over a whole frame, in chunks shared among worker threads. A chunk
+// is a whole number of blocks, so every byte keeps its lane; frames of fewer
+// than 16 chunks stay on the calling thread.
+template <class Rule>
+inline void mapFrameBytes(uint8_t* output, const uint8_t* first, const uint8_t* second, size_t byteCount,
+                          const Rule& rule) {
+    constexpr size_t kChunkBytes = 4096 * kByteBlock;
+    const int chunkCount = static_cast<int>((byteCount + kChunkBytes - 1) / kChunkBytes);
+    parallelRows(chunkCount, [&](int chunk) {
+        const size_t start = static_cast<size_t>(chunk) * kChunkBytes;
+        mapBytes(output + start, nullptr, first + start, second + start,
+                 std::min(kChunkBytes, byteCount - start), rule);
+    });
 }

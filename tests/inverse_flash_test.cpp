@@ -95,6 +95,8 @@ TEST_P(InverseFlash, OutputMayBeEitherInput) {
 
 // Byte counts below one 16-byte block, exact blocks and blocks with a rest.
 INSTANTIATE_TEST_SUITE_P(Sizes, InverseFlash, frameShapes({1, 4, 17}, {1, 2, 5}));
+// Over a megabyte: the frame is split among worker threads, its last chunk short.
+INSTANTIATE_TEST_SUITE_P(Threaded, InverseFlash, frameShapes({701}, {513}));
 
 // A picture whose every pixel holds `value` in all of its bytes.
 Picture uniform(int bytesPerPixel, int value) { return Picture(3, 2, bytesPerPixel, uint8_t(value)); }

@@ -71,6 +71,8 @@ TEST_P(LightFlash, OutputMayBeEitherInput) {
 
 // Byte counts below one 16-byte block, exact blocks and blocks with a rest.
 INSTANTIATE_TEST_SUITE_P(Sizes, LightFlash, frameShapes({1, 4, 17}, {1, 2, 5}));
+// Over a megabyte: the frame is split among worker threads, its last chunk short.
+INSTANTIATE_TEST_SUITE_P(Threaded, LightFlash, frameShapes({701}, {513}));
 
 TEST(LightFlashValues, WorkedValuesAndSaturation) {
     struct Case {

@@ -23,18 +23,18 @@ inline uint8_t pick(uint8_t mask, uint8_t chosen, uint8_t other) {
 void drawInverseFlash(PlugObj&, const Frame& frame) {
     const int mixStep = frame.mixStep;
     if (!inNegativeZone(mixStep)) {
-        mapBytes(frame.output, nullptr, frame.fromImage, frame.toImage, frame.frameBytes,
-                 [mixStep](uint8_t a, uint8_t b, size_t) { return blendByte(a, b, mixStep); });
+        mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
+                      [mixStep](uint8_t a, uint8_t b, size_t) { return blendByte(a, b, mixStep); });
         return;
     }
     // Byte 3 of a 4-byte pixel is blended as it is, in this zone too; a mask
     // per lane keeps the loop the same for every byte.
     uint8_t negateLane[kByteBlock];
     fillChannelLanes(negateLane, frame.bytesPerPixel, 0xFF, 0x00);
-    mapBytes(frame.output, nullptr, frame.fromImage, frame.toImage, frame.frameBytes,
-             [mixStep, &negateLane](uint8_t a, uint8_t b, size_t lane) {
-                 const uint8_t mask = negateLane[lane];
-                 return blendByte(pick(mask, paleNegative(a), a), pick(mask, paleNegative(b), b),
-                                  mixStep);
-             });
+    mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
+                  [mixStep, &negateLane](uint8_t a, uint8_t b, size_t lane) {
+                      const uint8_t mask = negateLane[lane];
+                      return blendByte(pick(mask, paleNegative(a), a), pick(mask, paleNegative(b), b),
+                                       mixStep);
+                  });
 }

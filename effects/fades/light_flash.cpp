@@ -15,10 +15,10 @@ void drawLightFlash(PlugObj&, const Frame& frame) {
     const auto boost = static_cast<uint8_t>(gain - 256);
     uint8_t boostLane[kByteBlock];
     fillChannelLanes(boostLane, frame.bytesPerPixel, boost, 0);
-    mapBytes(frame.output, nullptr, frame.fromImage, frame.toImage, frame.frameBytes,
-             [mixStep, &boostLane](uint8_t a, uint8_t b, size_t lane) {
-                 const int faded = blendByte(a, b, mixStep);
-                 const int bright = faded + ((faded * boostLane[lane]) >> 8);
-                 return static_cast<uint8_t>(bright < 255 ? bright : 255);
-             });
+    mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
+                  [mixStep, &boostLane](uint8_t a, uint8_t b, size_t lane) {
+                      const int faded = blendByte(a, b, mixStep);
+                      const int bright = faded + ((faded * boostLane[lane]) >> 8);
+                      return static_cast<uint8_t>(bright < 255 ? bright : 255);
+                  });
 }
