@@ -151,12 +151,7 @@ TEST_P(BandPictures, OneInputThroughBothFrontEnds) {
     instance.set(0, crossFadeAt(170));
     instance.set(3, 0.15f);
     const Picture expected = expectedBands(variant(), input, input, positionAt(crossFadeAt(170)), 0.15f);
-    Picture inPlace = input;
-    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-    EXPECT_EQ(inPlace, expected) << firstDifference(inPlace, expected);
-    Picture copy = random(8);
-    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-    EXPECT_EQ(copy, expected) << firstDifference(copy, expected);
+    expectFrontEndsGive(instance, input, expected);
 }
 
 // 1x1; lines shorter and fewer than the bands; odd and even sizes.

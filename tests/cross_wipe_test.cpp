@@ -149,12 +149,7 @@ TEST_P(CrossWipe, OneInputThroughBothFrontEnds) {
     const Picture input = random(5);
     instance.set(0, crossFadeForStep(90));
     const Picture expected = expectedCross(input, input, 90, {0.0f, 1, scrolling()});
-    Picture inPlace = input;
-    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-    EXPECT_EQ(inPlace, expected) << firstDifference(inPlace, expected);
-    Picture copy = random(6);
-    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-    EXPECT_EQ(copy, expected) << firstDifference(copy, expected);
+    expectFrontEndsGive(instance, input, expected);
 }
 
 // 1 x 1, odd and even, wide and tall (tall ones lose the vertical bar).

@@ -72,12 +72,7 @@ TEST_P(InverseFlash, OneInputIsUnchangedOrItsPaleNegativeThroughBothFrontEnds) {
         SCOPED_TRACE("mix step " + std::to_string(mixStep));
         instance.set(0, crossFadeAt(mixStep));
         const Picture expected = negativeZone(mixStep) ? expectedFlash(input, input, mixStep) : input;
-        Picture inPlace = input;
-        ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-        EXPECT_EQ(inPlace, expected) << firstDifference(inPlace, expected);
-        Picture copy = random(4);
-        ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-        EXPECT_EQ(copy, expected) << firstDifference(copy, expected);
+        expectFrontEndsGive(instance, input, expected);
     }
 }
 

@@ -135,12 +135,7 @@ TEST_P(Zoom, OneInputThroughBothFrontEnds) {
     const Setting setting{0.45f, 0.25f, 0.1f, 0.3f, false};
     apply(instance, setting);
     const Picture expected = expectedFor(setting, input, input);
-    Picture inPlace = input;
-    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-    EXPECT_EQ(inPlace, expected) << firstDifference(inPlace, expected);
-    Picture copy = random(4);
-    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-    EXPECT_EQ(copy, expected) << firstDifference(copy, expected);
+    expectFrontEndsGive(instance, input, expected);
 }
 
 TEST_P(Zoom, OutputMayBeEitherInput) {

@@ -41,3 +41,14 @@ inline void expectOutputMayBeEitherInput(const PluginInstance& instance, const P
     ASSERT_EQ(instance.processMulti(from, &sharedTo, sharedTo), FF_SUCCESS);
     EXPECT_EQ(sharedTo, expected) << "output in the to-image: " << firstDifference(sharedTo, expected);
 }
+
+// One input through both front ends, processFrame in place and
+// processFrameCopy into a host frame full of other bytes, must give expected.
+inline void expectFrontEndsGive(const PluginInstance& instance, const Picture& input, const Picture& expected) {
+    Picture inPlace = input;
+    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
+    EXPECT_EQ(inPlace, expected) << "processFrame: " << firstDifference(inPlace, expected);
+    Picture copy = randomPicture(input.width, input.height, input.bytesPerPixel, 0xC0FFEE);
+    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
+    EXPECT_EQ(copy, expected) << "processFrameCopy: " << firstDifference(copy, expected);
+}

@@ -81,12 +81,7 @@ TEST_P(Scale, OneInputThroughBothFrontEnds) {
     const Picture input = random(3);
     instance.set(0, crossFadeAt(77));
     const Picture expected = expectedScale(input, input, crossFadeAt(77));
-    Picture inPlace = input;
-    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-    EXPECT_EQ(inPlace, expected) << firstDifference(inPlace, expected);
-    Picture copy = random(4);
-    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-    EXPECT_EQ(copy, expected) << firstDifference(copy, expected);
+    expectFrontEndsGive(instance, input, expected);
 }
 
 TEST_P(Scale, OutputMayBeEitherInput) {

@@ -352,12 +352,7 @@ TEST_P(StretchPictures, OneInputThroughBothFrontEnds) {
     const float crossFade = crossFadeAt(40);
     instance.set(0, crossFade);
     const Picture wanted = expected(input, input, 2, crossFade);
-    Picture inPlace = input;
-    ASSERT_EQ(instance.processFrame(inPlace), FF_SUCCESS);
-    EXPECT_EQ(inPlace, wanted) << firstDifference(inPlace, wanted);
-    Picture copy = random(8);
-    ASSERT_EQ(instance.processFrameCopy(input, copy), FF_SUCCESS);
-    EXPECT_EQ(copy, wanted) << firstDifference(copy, wanted);
+    expectFrontEndsGive(instance, input, wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StretchPictures,
