@@ -11,8 +11,7 @@ Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
 
 std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
 
-PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder) : name_(name) {
-    const std::string path = folder + "/" + name + ".so";
+void* openLibrary(const std::string& path) {
 #ifdef QIVXF_SANITIZE
     // Sanitizer runtimes lose track of a library's bookkeeping when it is
     // unmapped and report it as leaked; keep the code mapped in those builds.
@@ -20,8 +19,14 @@ PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)
 #else
     constexpr int kKeep = 0;
 #endif
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
-    if (handle_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
+    if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+    return handle;
+}
+
+PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder) : name_(name) {
+    const std::string path = folder + "/" + name + ".so";
+    handle_ = openLibrary(path);
     plugMain_ = reinterpret_cast<FFMixed (*)(uint32_t, FFMixed, void*)>(dlsym(handle_, "plugMain"));
     if (plugMain_ == nullptr) {
         dlclose(handle_);

@@ -31,6 +31,9 @@ struct Picture {
 // The folder this build writes its plug-in libraries to.
 std::string defaultPluginFolder();
 
+// dlopen of a library file; throws std::runtime_error when it cannot be loaded.
+void* openLibrary(const std::string& path);
+
 class PluginLibrary {
 public:
     // <name>.so from `folder`; throws std::runtime_error when it cannot be

@@ -26,15 +26,7 @@ std::string frei0rName(const std::string& pluginName) {
 
 Frei0rLibrary::Frei0rLibrary(const std::string& pluginName)
     : path_(std::string(QIVXF_FREI0R_DIR) + "/" + frei0rName(pluginName) + ".so") {
-#ifdef QIVXF_SANITIZE
-    // As for the FreeFrame libraries: sanitizer runtimes report unmapped
-    // libraries' bookkeeping as leaked.
-    constexpr int kKeep = RTLD_NODELETE;
-#else
-    constexpr int kKeep = 0;
-#endif
-    handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
-    if (handle_ == nullptr) throw std::runtime_error("cannot load " + path_ + ": " + dlerror());
+    handle_ = openLibrary(path_);
     resolve(init, "f0r_init");
     resolve(deinit, "f0r_deinit");
     resolve(getPluginInfo, "f0r_get_plugin_info");
