@@ -9,8 +9,6 @@ Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
     : width(width), height(height), bytesPerPixel(bytesPerPixel),
       bytes(size_t(width) * height * bytesPerPixel, fill) {}
 
-std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
-
 void* openLibrary(const std::string& path) {
 #ifdef QIVXF_SANITIZE
     // Sanitizer runtimes lose track of a library's bookkeeping when it is
@@ -20,7 +18,12 @@ void* openLibrary(const std::string& path) {
     constexpr int kKeep = 0;
 #endif
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
-    if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+    if (handle == nullptr) {
+        // glibc starts its message with the path already.
+        std::string reason = dlerror();
+        if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+        throw std::runtime_error("cannot load " + path + ": " + reason);
+    }
     return handle;
 }
 
@@ -29,12 +32,21 @@ PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)
     handle_ = openLibrary(path);
     plugMain_ = reinterpret_cast<FFMixed (*)(uint32_t, FFMixed, void*)>(dlsym(handle_, "plugMain"));
     if (plugMain_ == nullptr) {
+        const bool frei0r = dlsym(handle_, "f0r_construct") != nullptr;
         dlclose(handle_);
-        throw std::runtime_error(path + " exports no plugMain");
+        throw std::runtime_error(path + (frei0r ? " is a frei0r library, not a FreeFrame plug-in"
+                                                : " exports no plugMain"));
+    }
+    if (call(FF_INITIALISE) == FF_FAIL) {
+        dlclose(handle_);
+        throw std::runtime_error(path + " refuses to initialise");
     }
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() {
+    call(FF_DEINITIALISE);
+    dlclose(handle_);
+}
 
 FFMixed PluginLibrary::call(uint32_t code, FFMixed input, void* instance) const {
     return plugMain_(code, input, instance);
@@ -57,7 +69,9 @@ void* PluginLibrary::address(uint32_t code, uint32_t input, void* instance) cons
     FFMixed value{};
     value.PointerValue = nullptr;
     value.UIntValue = input;
-    return call(code, value, instance).PointerValue;
+    const FFMixed answer = call(code, value, instance);
+    // A refusal fills only the low 32 bits; it is no address to read.
+    return answer.UIntValue == FF_FAIL ? nullptr : answer.PointerValue;
 }
 
 PluginInstance::PluginInstance(const PluginLibrary& library, int width, int height, int bytesPerPixel,

@@ -28,7 +28,8 @@ struct Picture {
     bool operator==(const Picture& other) const = default;
 };
 
-// The folder this build writes its plug-in libraries to.
+// The folder a build writes its plug-in libraries to; defined by the test
+// host, which runs inside a build. The qivxf tool always names its folder.
 std::string defaultPluginFolder();
 
 // dlopen of a library file; throws std::runtime_error when it cannot be loaded.
@@ -36,8 +37,9 @@ void* openLibrary(const std::string& path);
 
 class PluginLibrary {
 public:
-    // <name>.so from `folder`; throws std::runtime_error when it cannot be
-    // loaded or exports no plugMain.
+    // <name>.so from `folder`, initialised; throws std::runtime_error when it
+    // cannot be loaded, exports no plugMain or refuses to initialise. Ended
+    // with deInitialise before it is unloaded.
     explicit PluginLibrary(const std::string& name, const std::string& folder = defaultPluginFolder());
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -47,6 +49,7 @@ public:
     FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const;
     uint32_t call(uint32_t code, uint32_t input = 0, void* instance = nullptr) const;
     uint32_t callPointer(uint32_t code, const void* input, void* instance = nullptr) const;
+    // An answer that is an address; nullptr when the call answers FF_FAIL.
     void* address(uint32_t code, uint32_t input = 0, void* instance = nullptr) const;
 
 private:

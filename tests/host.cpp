@@ -59,6 +59,8 @@ std::string StderrCapture::text() {
 
 StderrCapture::~StderrCapture() { text(); }
 
+std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
+
 std::vector<std::string> builtPlugins() {
     std::vector<std::string> names;
     std::istringstream list(QIVXF_PLUGINS);

@@ -32,11 +32,15 @@ bool sameColourAt(const Picture& whole, const Picture& part, int left, int top) 
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments) {
+ToolRun runTool(const std::vector<std::string>& arguments) { return runProgram(QIVXF_TOOL, arguments); }
+
+std::string toolFile() { return QIVXF_TOOL; }
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
     const TempFolder captured;
     const std::string outPath = captured.file("out");
     const std::string errPath = captured.file("err");
-    std::vector<char*> argv{const_cast<char*>(QIVXF_TOOL)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
@@ -45,7 +49,7 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
-        execv(QIVXF_TOOL, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     int wait = 0;

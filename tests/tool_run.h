@@ -15,6 +15,12 @@ struct ToolRun {
 
 ToolRun runTool(const std::vector<std::string>& arguments);
 
+// The same for a copy of the tool elsewhere.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// The file of the tool this build made.
+std::string toolFile();
+
 // A fresh folder under /tmp, removed with everything in it at the end.
 class TempFolder {
 public:

@@ -1,6 +1,7 @@
 #include "tools/catalog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -20,9 +21,12 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-}  // namespace
+std::string libraryPath(const std::string& name, const std::string& folder) {
+    return folder + "/" + name + kExtension;
+}
 
-std::vector<std::string> pluginNames(const std::string& folder) {
+// The names of the libraries (<name>.so) in the folder, sorted.
+std::vector<std::string> libraryNames(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) throw std::runtime_error("cannot read plug-in folder \"" + folder + "\": " + error.message());
@@ -35,26 +39,16 @@ std::vector<std::string> pluginNames(const std::string& folder) {
     return names;
 }
 
-PluginLibrary loadPlugin(const std::string& name, const std::string& folder) {
-    const std::vector<std::string> names = pluginNames(folder);
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-        throw UsageError("unknown plug-in \"" + name + "\"; \"" + folder + "\" has " + joined(names));
-    }
-    return PluginLibrary(name, folder);
-}
-
-PluginInfo describe(const PluginLibrary& library) {
+PluginInfo describe(const PluginLibrary& library, const std::string& path) {
     const auto* info = static_cast<const PluginInfoStruct*>(library.address(FF_GETINFO));
     const auto* extended = static_cast<const PluginExtendedInfoStruct*>(library.address(FF_GETEXTENDEDINFO));
-    if (info == nullptr || extended == nullptr) {
-        throw std::runtime_error(library.name() + " gives no information record");
-    }
+    if (info == nullptr || extended == nullptr) throw std::runtime_error(path + " gives no information record");
     PluginInfo plugin{fieldText(info->PluginName, sizeof info->PluginName),
                       fieldText(info->PluginUniqueID, sizeof info->PluginUniqueID),
                       extended->PluginMajorVersion, extended->PluginMinorVersion,
                       extended->Description != nullptr ? extended->Description : "", {}};
     const uint32_t count = library.call(FF_GETNUMPARAMETERS);
-    if (count == FF_FAIL) throw std::runtime_error(library.name() + " does not tell its parameter count");
+    if (count == FF_FAIL) throw std::runtime_error(path + " does not tell its parameter count");
     for (uint32_t index = 0; index < count; ++index) {
         const auto* name = static_cast<const char*>(library.address(FF_GETPARAMETERNAME, index));
         const uint32_t bits = library.call(FF_GETPARAMETERDEFAULT, index);
@@ -63,6 +57,57 @@ PluginInfo describe(const PluginLibrary& library) {
         plugin.parameters.push_back({name != nullptr ? fieldText(name, 16) : "", defaultValue});
     }
     return plugin;
+}
+
+struct FolderScan {
+    std::vector<FolderPlugin> plugins;
+    std::vector<std::string> skipped;  // why each other library is not a plug-in
+};
+
+FolderScan scan(const std::string& folder) {
+    FolderScan contents;
+    for (const std::string& name : libraryNames(folder)) {
+        try {
+            const OpenPlugin plugin(name, folder);
+            contents.plugins.push_back({name, plugin.info});
+        } catch (const std::runtime_error& error) {
+            contents.skipped.push_back(error.what());
+        }
+    }
+    return contents;
+}
+
+std::vector<std::string> namesOf(const std::vector<FolderPlugin>& plugins) {
+    std::vector<std::string> names;
+    for (const FolderPlugin& plugin : plugins) names.push_back(plugin.name);
+    return names;
+}
+
+}  // namespace
+
+OpenPlugin::OpenPlugin(const std::string& name, const std::string& folder)
+    : library(name, folder), info(describe(library, libraryPath(name, folder))) {}
+
+std::vector<FolderPlugin> folderPlugins(const std::string& folder) {
+    const FolderScan contents = scan(folder);
+    if (contents.plugins.empty()) {
+        const size_t others = contents.skipped.size() - 1;
+        throw std::runtime_error("no FreeFrame plug-ins in \"" + folder + "\"; " + contents.skipped.front() +
+                                 (others > 0 ? " (and " + std::to_string(others) + " more)" : ""));
+    }
+    for (const std::string& reason : contents.skipped) {
+        std::fprintf(stderr, "qivxf: skipped, not a plug-in: %s\n", reason.c_str());
+    }
+    return contents.plugins;
+}
+
+OpenPlugin openPlugin(const std::string& name, const std::string& folder) {
+    const std::vector<std::string> names = libraryNames(folder);
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        throw UsageError("unknown plug-in \"" + name + "\"; \"" + folder + "\" has " +
+                         joined(namesOf(scan(folder).plugins)));
+    }
+    return OpenPlugin(name, folder);
 }
 
 uint32_t parameterIndex(const PluginInfo& plugin, const std::string& name) {

@@ -22,15 +22,29 @@ struct PluginInfo {
     std::vector<ParameterInfo> parameters;
 };
 
-// The names of the libraries (<name>.so) in the folder, sorted. Throws
-// std::runtime_error when the folder cannot be read or holds none.
-std::vector<std::string> pluginNames(const std::string& folder);
+// A plug-in library of a folder, loaded and initialised, with its answers.
+struct OpenPlugin {
+    // Throws std::runtime_error naming the file when <name>.so is not a
+    // plug-in: it cannot be loaded, exports no plugMain or gives no record.
+    OpenPlugin(const std::string& name, const std::string& folder);
 
-// Loads <name>.so from the folder; an unknown name is an error that lists
-// the plug-ins the folder has.
-PluginLibrary loadPlugin(const std::string& name, const std::string& folder);
+    PluginLibrary library;
+    PluginInfo info;
+};
 
-PluginInfo describe(const PluginLibrary& library);
+struct FolderPlugin {
+    std::string name;  // of the library file, without .so
+    PluginInfo info;
+};
+
+// The plug-ins of the folder, sorted by file name; every other library
+// (*.so) is skipped with one line on standard error. Throws
+// std::runtime_error when the folder cannot be read or holds no plug-in.
+std::vector<FolderPlugin> folderPlugins(const std::string& folder);
+
+// <name>.so of the folder; an unknown name is a UsageError that lists the
+// plug-ins the folder has.
+OpenPlugin openPlugin(const std::string& name, const std::string& folder);
 
 // The index of the parameter with exactly this name; throws UsageError
 // naming the parameters the plug-in has.

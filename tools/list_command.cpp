@@ -48,9 +48,6 @@ void printAligned(const std::vector<Line>& lines) {
 
 void listPlugins(const Options& options) {
     std::vector<Line> lines{{"Name", "ID", "Version", "Parameters (defaults)", "Description"}};
-    for (const std::string& name : pluginNames(options.pluginFolder)) {
-        const PluginLibrary library(name, options.pluginFolder);
-        lines.push_back(lineOf(describe(library)));
-    }
+    for (const FolderPlugin& plugin : folderPlugins(options.pluginFolder)) lines.push_back(lineOf(plugin.info));
     printAligned(lines);
 }

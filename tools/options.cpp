@@ -12,13 +12,15 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 constexpr int kMaxSteps = 1000;
+constexpr const char* kDefaultSheetFile = "transitions.png";
 
 const char kUsage[] =
     "usage: qivxf list [--plugins DIR]\n"
     "       qivxf render NAME (--sheet FILE | --frames DIR) [options]\n"
     "       qivxf sheet [--sheet FILE] [options]\n"
     "\n"
-    "  --plugins DIR        folder of plug-in libraries (default: this build's)\n"
+    "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
+    "                       ../lib/freeframe from where qivxf is)\n"
     "  --from A.png         first input (default: built-in colour bars)\n"
     "  --to B.png           second input (default: built-in radial pattern)\n"
     "  --size WxH           frame size without --from/--to (render 320x180, sheet 160x90)\n"
@@ -27,7 +29,7 @@ const char kUsage[] =
     "  --steps N            N Cross Fade positions from 0 to 1 (render 9, sheet 7)\n"
     "  --fader A,B,...      render: these Cross Fade values, frame after frame\n"
     "  --set \"Name=value\"   render: a parameter by its exact name, value 0 to 1\n"
-    "  --sheet FILE         contact sheet PNG (sheet: build/preview/transitions.png)\n"
+    "  --sheet FILE         contact sheet PNG (sheet: transitions.png)\n"
     "  --frames DIR         render: one PNG per frame, NAME-000.png and on\n";
 
 // A number from 0 to 1, the whole text and nothing else.
@@ -172,5 +174,6 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         }
     }
     checkCombination(options);
+    if (options.command == "sheet" && options.sheetFile.empty()) options.sheetFile = kDefaultSheetFile;
     return options;
 }

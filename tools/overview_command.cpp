@@ -18,17 +18,17 @@ constexpr int kDefaultSteps = 7;
 }  // namespace
 
 void renderOverview(const Options& options) {
-    const std::vector<std::string> names = pluginNames(options.pluginFolder);
+    const std::vector<FolderPlugin> plugins = folderPlugins(options.pluginFolder);
     const InputPictures inputs = loadInputs(options, kDefaultSize);
     RunSettings settings;
     settings.fader = faderSequence(options, kDefaultSteps);
     settings.single = options.single;
     std::vector<SheetRow> rows;
-    Progress progress(names.size() * settings.fader.size());
-    for (const std::string& name : names) {
-        const PluginLibrary library(name, options.pluginFolder);
-        rows.push_back({describe(library).name, {}});
-        runTransition(library, inputs.from, inputs.to, settings,
+    Progress progress(plugins.size() * settings.fader.size());
+    for (const FolderPlugin& plugin : plugins) {
+        const OpenPlugin opened(plugin.name, options.pluginFolder);
+        rows.push_back({opened.info.name, {}});
+        runTransition(opened.library, inputs.from, inputs.to, settings,
                       [&](size_t, const Picture& frame) { rows.back().frames.push_back(frame); }, progress);
     }
     writePng(options.sheetFile, composeSheet(faderLabels(settings.fader), rows));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin_host.h"
 #include "tools/commands.h"
+#include "tools/plugin_folder.h"
 #include "tools/usage_error.h"
 
 namespace {
@@ -16,14 +16,14 @@ constexpr int kBadUsage = 2;
 
 void run(const std::vector<std::string>& arguments) {
     Options options = parseOptions(arguments);
-    if (options.pluginFolder.empty()) options.pluginFolder = defaultPluginFolder();
-    if (options.command == "help") std::fputs(usageText(), stdout);
-    else if (options.command == "list") listPlugins(options);
-    else if (options.command == "render") renderTransition(options);
-    else {
-        if (options.sheetFile.empty()) options.sheetFile = QIVXF_PREVIEW_FILE;
-        renderOverview(options);
+    if (options.command == "help") {
+        std::fputs(usageText(), stdout);
+        return;
     }
+    if (options.pluginFolder.empty()) options.pluginFolder = pluginFolderBesideProgram();
+    if (options.command == "list") listPlugins(options);
+    else if (options.command == "render") renderTransition(options);
+    else renderOverview(options);
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ std::string framePath(const std::string& folder, const std::string& plugin, size
 }  // namespace
 
 void renderTransition(const Options& options) {
-    const PluginLibrary library = loadPlugin(options.plugin, options.pluginFolder);
-    const PluginInfo plugin = describe(library);
+    const OpenPlugin opened = openPlugin(options.plugin, options.pluginFolder);
+    const PluginLibrary& library = opened.library;
+    const PluginInfo& plugin = opened.info;
     const RunSettings settings = settingsFor(plugin, options);
     const InputPictures inputs = loadInputs(options, kDefaultSize);
     SheetRow row{plugin.name, {}};

@@ -1,0 +1,10 @@
+// Where qivxf looks for plug-ins when --plugins is not given.
+#pragma once
+
+#include <string>
+
+// The plug-in folder found from where the program itself is: <build>/plugins
+// for the tool of a build (<build>/tools/qivxf), <prefix>/lib/freeframe for
+// an installed one (<prefix>/bin/qivxf). Throws std::runtime_error when
+// neither exists.
+std::string pluginFolderBesideProgram();
