@@ -20,6 +20,7 @@ struct ErrorCase {
     std::vector<std::string> arguments;  // "@" stands for the test's folder
     int status;
     std::string message;  // the line after "qivxf: ", "@" again the folder
+    RunConditions conditions = {};
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
@@ -41,6 +42,15 @@ protected:
         std::ofstream(folder_.file("short.png")) << "\x89PNG";
         writeTestPng(folder_.file("small.png"), randomPicture(8, 6, 3, 1));
         writeTestPng(folder_.file("wide.png"), randomPicture(9, 6, 3, 2));
+        // A folder nobody may write to, in a folder everybody may enter.
+        std::filesystem::create_directory(folder_.file("locked"));
+        std::filesystem::permissions(folder_.file("locked"), std::filesystem::perms::owner_all |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        std::filesystem::permissions(folder_.path(), std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+        std::filesystem::permissions(folder_.file("locked"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
     }
 
     TempFolder folder_;
@@ -50,12 +60,14 @@ TEST_P(ToolErrors, OneLineAndAnExitStatus) {
     const ErrorCase& c = GetParam();
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, folder_.path()));
-    const ToolRun run = runTool(arguments);
+    const ToolRun run = runTool(arguments, c.conditions);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, "qivxf: " + withFolder(c.message, folder_.path()) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(folder_.file("out.png")));
     EXPECT_FALSE(std::filesystem::exists(folder_.file("frames")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("none")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.file("locked")));
 }
 
 const std::string kOut = "@/out.png";
@@ -112,7 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SheetOfFolderWithoutPlugins", {"sheet", "--plugins", "@/empty", "--sheet", kOut}, kRunFailed,
                   "no plug-ins (*.so) in \"@/empty\""},
         ErrorCase{"MissingFolder", {"list", "--plugins", "@/none"}, kRunFailed,
-                  "cannot read plug-in folder \"@/none\": No such file or directory"}),
+                  "cannot read plug-in folder \"@/none\": No such file or directory"},
+        ErrorCase{"SheetNotPng", {"render", "QivXFBlack1", "--sheet", "@/out.jpg"}, kBadUsage,
+                  "--sheet must name a .png file, not \"@/out.jpg\""},
+        ErrorCase{"SheetOfSheetNotPng", {"sheet", "--sheet", "@/out"}, kBadUsage,
+                  "--sheet must name a .png file, not \"@/out\""},
+        ErrorCase{"SheetInMissingFolder", {"render", "QivXFBlack1", "--sheet", "@/none/dir/out.png"}, kRunFailed,
+                  "cannot write \"@/none/dir/out.png\": No such file or directory"},
+        ErrorCase{"FramesInMissingFolder", {"render", "QivXFBlack1", "--frames", "@/none/frames"}, kRunFailed,
+                  "cannot make folder \"@/none/frames\": No such file or directory"},
+        ErrorCase{"NoWritePermission", {"render", "QivXFBlack1", "--sheet", "@/locked/out.png"}, kRunFailed,
+                  "cannot write \"@/locked/out.png\": Permission denied", {.withoutRootRights = true}},
+        ErrorCase{"NoWritePermissionForFrames", {"render", "QivXFBlack1", "--frames", "@/locked/frames"}, kRunFailed,
+                  "cannot make folder \"@/locked/frames\": Permission denied", {.withoutRootRights = true}},
+        ErrorCase{"WriteFails", {"render", "QivXFBlack1", "--sheet", kOut}, kRunFailed,
+                  "cannot write \"@/out.png\": File too large", {.largestFile = 1000}},
+        ErrorCase{"OutOfMemory", {"render", "QivXFBlack1", "--size", "16384x16384", "--depth", "32", "--sheet", kOut},
+                  kRunFailed, "memory ran out for pictures of 16384x16384 at 32 bits (1024 MiB each)",
+                  {.addressSpace = uint64_t(1536) << 20}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

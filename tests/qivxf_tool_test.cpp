@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -235,9 +237,9 @@ TEST(ToolSheet, OneRowPerPluginInTheFolder) {
     linkPlugin("QivXFBlack1", plugins.path());
     linkPlugin("QivXFLight1", plugins.path());
     const ToolRun run = runTool({"sheet", "--plugins", plugins.path(), "--size", "24x14", "--steps", "3",
-                                 "--sheet", folder.file("all/sheet.png")});
+                                 "--sheet", folder.file("sheet.png")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Picture sheet = readTestPng(folder.file("all/sheet.png"), 3);
+    const Picture sheet = readTestPng(folder.file("sheet.png"), 3);
     ASSERT_FALSE(sheet.bytes.empty());
     std::vector<int> rows;
     for (const char* plugin : {"QivXFBlack1", "QivXFLight1"}) {
@@ -272,6 +274,46 @@ TEST(ToolPictures, BuiltInPicturesDifferAndAreColourful) {
         }
         EXPECT_GE(colours.size(), 64u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// A shorter run into the folder of a longer one would leave the longer
+// run's last frames among the new ones.
+TEST(ToolFrames, EarlierFramesAreRefusedOrReplaced) {
+    const TempFolder folder;
+    const std::string frames = folder.file("frames");
+    const std::vector<std::string> render{"render", "QivXFBlack1", "--size", "8x6", "--frames", frames};
+    auto withSteps = [&](const char* steps, std::vector<std::string> more) {
+        std::vector<std::string> arguments = render;
+        arguments.insert(arguments.end(), {"--steps", steps});
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runTool(arguments);
+    };
+    ASSERT_EQ(withSteps("5", {}).status, 0);
+    std::ofstream(folder.file("frames/QivXFBlack1-notes.png")).close();
+    const std::set<std::string> five = filesIn(frames);
+    ASSERT_EQ(five.size(), 6u);
+
+    const ToolRun refused = withSteps("3", {});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "qivxf: \"" + frames + "\" holds 5 frames of QivXFBlack1 from an earlier run; "
+                           "--force replaces them\n");
+    EXPECT_EQ(filesIn(frames), five);
+
+    const ToolRun replaced = withSteps("3", {"--force"});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.err, "qivxf: removed 5 frames of QivXFBlack1 from an earlier run in \"" + frames + "\"\n");
+    EXPECT_EQ(filesIn(frames), (std::set<std::string>{"QivXFBlack1-000.png", "QivXFBlack1-001.png",
+                                                       "QivXFBlack1-002.png", "QivXFBlack1-notes.png"}));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include <stdexcept>
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 std::string contentOf(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -32,11 +36,14 @@ bool sameColourAt(const Picture& whole, const Picture& part, int left, int top) 
 
 }  // namespace
 
-ToolRun runTool(const std::vector<std::string>& arguments) { return runProgram(QIVXF_TOOL, arguments); }
+ToolRun runTool(const std::vector<std::string>& arguments, const RunConditions& conditions) {
+    return runProgram(QIVXF_TOOL, arguments, conditions);
+}
 
 std::string toolFile() { return QIVXF_TOOL; }
 
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunConditions& conditions) {
     const TempFolder captured;
     const std::string outPath = captured.file("out");
     const std::string errPath = captured.file("err");
@@ -49,6 +56,18 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
+        if (conditions.withoutRootRights && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(127);
+        }
+        if (conditions.largestFile != 0) {
+            // Past the limit a write fails with EFBIG, as on a full disk, instead of a signal.
+            const rlimit limit{conditions.largestFile, conditions.largestFile};
+            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        if (conditions.addressSpace != 0) {
+            const rlimit limit{conditions.addressSpace, conditions.addressSpace};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -2,6 +2,7 @@
 // output and error text captured; PNG files written and read back with libpng.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,18 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun runTool(const std::vector<std::string>& arguments);
+// What the child process runs under besides the arguments.
+struct RunConditions {
+    bool withoutRootRights = false;  // as user nobody when the test runs as root, so that modes count
+    uint64_t largestFile = 0;        // bytes a file may grow to (0: no limit): writes past it fail
+    uint64_t addressSpace = 0;       // bytes of memory the process may map (0: no limit)
+};
+
+ToolRun runTool(const std::vector<std::string>& arguments, const RunConditions& conditions = {});
 
 // The same for a copy of the tool elsewhere.
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const RunConditions& conditions = {});
 
 // The file of the tool this build made.
 std::string toolFile();

@@ -1,5 +1,6 @@
 #include "tools/inputs.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "tools/png_file.h"
@@ -27,7 +28,18 @@ InputPictures loadInputs(const Options& options, FrameSize defaultSize) {
     FrameSize size = options.size.value_or(defaultSize);
     if (!options.fromFile.empty()) size = {inputs.from.width, inputs.from.height};
     if (!options.toFile.empty()) size = {inputs.to.width, inputs.to.height};
-    if (options.fromFile.empty()) inputs.from = colourBars(size.width, size.height, depth);
-    if (options.toFile.empty()) inputs.to = radialPattern(size.width, size.height, depth);
+    try {
+        if (options.fromFile.empty()) inputs.from = colourBars(size.width, size.height, depth);
+        if (options.toFile.empty()) inputs.to = radialPattern(size.width, size.height, depth);
+    } catch (const std::bad_alloc&) {
+        throw memoryRanOut(size.width, size.height, depth);
+    }
     return inputs;
+}
+
+std::runtime_error memoryRanOut(int width, int height, int bytesPerPixel) {
+    const uint64_t mebibytes = (uint64_t(width) * height * bytesPerPixel + (1 << 20) - 1) >> 20;
+    return std::runtime_error("memory ran out for pictures of " + std::to_string(width) + "x" +
+                              std::to_string(height) + " at " + std::to_string(bytesPerPixel * 8) + " bits (" +
+                              std::to_string(mebibytes) + " MiB each)");
 }

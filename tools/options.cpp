@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "tools/usage_error.h"
@@ -30,7 +31,8 @@ const char kUsage[] =
     "  --fader A,B,...      render: these Cross Fade values, frame after frame\n"
     "  --set \"Name=value\"   render: a parameter by its exact name, value 0 to 1\n"
     "  --sheet FILE         contact sheet PNG (sheet: transitions.png)\n"
-    "  --frames DIR         render: one PNG per frame, NAME-000.png and on\n";
+    "  --frames DIR         render: one PNG per frame, NAME-000.png and on\n"
+    "  --force              render: replace the frames of an earlier run in DIR\n";
 
 // A number from 0 to 1, the whole text and nothing else.
 float unitValue(const std::string& text, const std::string& what) {
@@ -99,7 +101,8 @@ std::pair<std::string, float> setting(const std::string& text) {
 const std::set<std::string>& allowedOptions(const std::string& command) {
     static const std::set<std::string> list{};
     static const std::set<std::string> render{"--from", "--to",    "--size",  "--depth", "--single",
-                                              "--steps", "--fader", "--set", "--sheet", "--frames"};
+                                              "--steps", "--fader", "--set", "--sheet", "--frames",
+                                              "--force"};
     static const std::set<std::string> sheet{"--from", "--to",    "--size",
                                              "--depth", "--single", "--steps", "--sheet"};
     return command == "list" ? list : command == "render" ? render : sheet;
@@ -124,6 +127,9 @@ void checkCombination(const Options& options) {
         if (options.sheetFile.empty() && options.framesFolder.empty()) {
             throw UsageError("render needs --sheet FILE or --frames DIR");
         }
+    }
+    if (!options.sheetFile.empty() && std::filesystem::path(options.sheetFile).extension() != ".png") {
+        throw UsageError("--sheet must name a .png file, not \"" + options.sheetFile + "\"");
     }
     if (options.steps && !options.fader.empty()) throw UsageError("--steps and --fader exclude each other");
     if (options.size && (!options.fromFile.empty() || !options.toFile.empty())) {
@@ -166,6 +172,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.plugin = argument;
         } else if (argument == "--single" && allowedOptions(options.command).count(argument)) {
             options.single = true;
+        } else if (argument == "--force" && allowedOptions(options.command).count(argument)) {
+            options.force = true;
         } else if (argument == "--plugins" || allowedOptions(options.command).count(argument)) {
             if (i + 1 == arguments.size()) throw UsageError(argument + " needs a value");
             applyOption(options, argument, arguments[++i]);

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
+#include <vector>
+
+#include "tools/output_file.h"
 
 namespace {
 
@@ -60,17 +62,13 @@ void writePng(const std::string& path, const Picture& picture) {
     image.width = png_uint_32(picture.width);
     image.height = png_uint_32(picture.height);
     image.format = picture.bytesPerPixel == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    const std::string partial = path + ".partial";
-    if (!png_image_write_to_file(&image, partial.c_str(), 0, picture.bytes.data(), 0, nullptr)) {
-        std::remove(partial.c_str());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.bytes.data(), 0, nullptr)) {
         throw std::runtime_error("cannot write \"" + path + "\": " + image.message);
     }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("cannot write \"" + path + "\": " + error.message());
+    std::vector<uint8_t> encoded(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, picture.bytes.data(), 0, nullptr)) {
+        throw std::runtime_error("cannot write \"" + path + "\": " + image.message);
     }
+    writeWholeFile(path, encoded.data(), size);
 }

@@ -10,7 +10,6 @@
 // a 3-byte read composites the file's alpha on black. Throws std::runtime_error.
 Picture readPng(const std::string& path, int bytesPerPixel);
 
-// Writes a 3-byte picture as RGB, a 4-byte one as RGBA, creating the folder if
-// needed. The file appears only when complete: it is written beside its place
-// and renamed into it.
+// Writes a 3-byte picture as RGB, a 4-byte one as RGBA, into an existing
+// folder. The file appears only when complete (see writeWholeFile).
 void writePng(const std::string& path, const Picture& picture);
