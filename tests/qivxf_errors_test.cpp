@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoCommand", {}, kBadUsage, "no command given; try qivxf --help"},
         ErrorCase{"UnknownCommand", {"draw"}, kBadUsage, "unknown command \"draw\"; try qivxf --help"},
         ErrorCase{"UnknownOption", {"list", "--steps", "3"}, kBadUsage, "unknown option --steps for list"},
-        ErrorCase{"NoOutput", {"render", "QivXFBlack1"}, kBadUsage, "render needs --sheet FILE or --frames DIR"},
+        ErrorCase{"NoOutput", {"render", "QivXFBlack1"}, kBadUsage, "render needs --sheet FILE, --frames DIR or --animation FILE"},
         ErrorCase{"NoPluginName", {"render", "--sheet", kOut}, kBadUsage,
                   "render needs a plug-in name (see qivxf list)"},
         ErrorCase{"UnknownPlugin", {"render", "QivXFNothing1", "--plugins", "@/plugins", "--sheet", kOut},
@@ -129,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "--sheet must name a .png file, not \"@/out.jpg\""},
         ErrorCase{"SheetOfSheetNotPng", {"sheet", "--sheet", "@/out"}, kBadUsage,
                   "--sheet must name a .png file, not \"@/out\""},
+        ErrorCase{"AnimationNotWebp", {"render", "QivXFBlack1", "--animation", "@/out.gif"}, kBadUsage,
+                  "--animation must name a .webp file, not \"@/out.gif\""},
+#ifdef QIVXF_WITHOUT_ANIMATION
+        ErrorCase{"AnimationNotBuilt", {"render", "QivXFBlack1", "--animation", "@/out.webp"}, kBadUsage,
+                  "this qivxf was built without --animation (libwebp's animation encoder, libwebp-dev, was "
+                  "missing when it was configured)"},
+#endif
         ErrorCase{"SheetInMissingFolder", {"render", "QivXFBlack1", "--sheet", "@/none/dir/out.png"}, kRunFailed,
                   "cannot write \"@/none/dir/out.png\": No such file or directory"},
         ErrorCase{"FramesInMissingFolder", {"render", "QivXFBlack1", "--frames", "@/none/frames"}, kRunFailed,

@@ -17,7 +17,7 @@ constexpr const char* kDefaultSheetFile = "transitions.png";
 
 const char kUsage[] =
     "usage: qivxf list [--plugins DIR]\n"
-    "       qivxf render NAME (--sheet FILE | --frames DIR) [options]\n"
+    "       qivxf render NAME (--sheet FILE | --frames DIR | --animation FILE) [options]\n"
     "       qivxf sheet [--sheet FILE] [options]\n"
     "\n"
     "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
@@ -27,12 +27,14 @@ const char kUsage[] =
     "  --size WxH           frame size without --from/--to (render 320x180, sheet 160x90)\n"
     "  --depth 24|32        bits per pixel of the instance (default 24)\n"
     "  --single             one input through processFrameCopy, as a FreeFrame host\n"
-    "  --steps N            N Cross Fade positions from 0 to 1 (render 9, sheet 7)\n"
+    "  --steps N            N Cross Fade positions from 0 to 1 (render 9, with\n"
+    "                       --animation 25; sheet 7)\n"
     "  --fader A,B,...      render: these Cross Fade values, frame after frame\n"
     "  --set \"Name=value\"   render: a parameter by its exact name, value 0 to 1\n"
     "  --sheet FILE         contact sheet PNG (sheet: transitions.png)\n"
     "  --frames DIR         render: one PNG per frame, NAME-000.png and on\n"
-    "  --force              render: replace the frames of an earlier run in DIR\n";
+    "  --force              render: replace the frames of an earlier run in DIR\n"
+    "  --animation FILE     render: a looping animated WebP, about two seconds\n";
 
 // A number from 0 to 1, the whole text and nothing else.
 float unitValue(const std::string& text, const std::string& what) {
@@ -102,7 +104,7 @@ const std::set<std::string>& allowedOptions(const std::string& command) {
     static const std::set<std::string> list{};
     static const std::set<std::string> render{"--from", "--to",    "--size",  "--depth", "--single",
                                               "--steps", "--fader", "--set", "--sheet", "--frames",
-                                              "--force"};
+                                              "--force", "--animation"};
     static const std::set<std::string> sheet{"--from", "--to",    "--size",
                                              "--depth", "--single", "--steps", "--sheet"};
     return command == "list" ? list : command == "render" ? render : sheet;
@@ -119,18 +121,24 @@ void applyOption(Options& options, const std::string& option, const std::string&
     else if (option == "--set") options.settings.push_back(setting(value));
     else if (option == "--sheet") options.sheetFile = value;
     else if (option == "--frames") options.framesFolder = value;
+    else if (option == "--animation") options.animationFile = value;
+}
+
+void requireExtension(const std::string& option, const std::string& file, const std::string& extension) {
+    if (!file.empty() && std::filesystem::path(file).extension() != extension) {
+        throw UsageError(option + " must name a " + extension + " file, not \"" + file + "\"");
+    }
 }
 
 void checkCombination(const Options& options) {
     if (options.command == "render") {
         if (options.plugin.empty()) throw UsageError("render needs a plug-in name (see qivxf list)");
-        if (options.sheetFile.empty() && options.framesFolder.empty()) {
-            throw UsageError("render needs --sheet FILE or --frames DIR");
+        if (options.sheetFile.empty() && options.framesFolder.empty() && options.animationFile.empty()) {
+            throw UsageError("render needs --sheet FILE, --frames DIR or --animation FILE");
         }
     }
-    if (!options.sheetFile.empty() && std::filesystem::path(options.sheetFile).extension() != ".png") {
-        throw UsageError("--sheet must name a .png file, not \"" + options.sheetFile + "\"");
-    }
+    requireExtension("--sheet", options.sheetFile, ".png");
+    requireExtension("--animation", options.animationFile, ".webp");
     if (options.steps && !options.fader.empty()) throw UsageError("--steps and --fader exclude each other");
     if (options.size && (!options.fromFile.empty() || !options.toFile.empty())) {
         throw UsageError("--size cannot be used with --from or --to: the pictures set the size");

@@ -25,6 +25,7 @@ struct Options {
     std::vector<std::pair<std::string, float>> settings;  // parameter name, value
     std::string sheetFile;
     std::string framesFolder;
+    std::string animationFile;
     bool force = false;  // render: replace the frames of an earlier run in --frames
 };
 
