@@ -317,3 +317,70 @@ TEST(ToolFrames, EarlierFramesAreRefusedOrReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-pixel-row PNG of any colour type and bit depth, written without a
+// gAMA or sRGB chunk, as many programs write them. 16-bit samples big-endian.
+void writeRawPng(const std::string& path, int colourType, int bitDepth, int width,
+                 const std::vector<uint8_t>& row) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), 1, bitDepth, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+struct SampleCase {
+    const char* what;
+    int colourType;
+    int bitDepth;
+    std::vector<uint8_t> row;       // the file's one row of two pixels
+    const char* depth;              // --depth
+    std::vector<uint8_t> expected;  // the two pixels of the frame at Cross Fade 0
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.what; }
+
+class ToolSamples : public ::testing::TestWithParam<SampleCase> {};
+
+// 16-bit samples drop to their high byte; alpha at 24 bits is composited
+// over black in the file's own encoding, as image viewers show the file.
+TEST_P(ToolSamples, AreReadAsViewersShowThem) {
+    const SampleCase& c = GetParam();
+    const TempFolder folder;
+    writeRawPng(folder.file("in.png"), c.colourType, c.bitDepth, 2, c.row);
+    const ToolRun run = runTool({"render", "QivXFBlack1", "--from", folder.file("in.png"), "--depth", c.depth,
+                                 "--fader", "0", "--frames", folder.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture frame = readTestPng(frameFile(folder, "QivXFBlack1", 0), std::string(c.depth) == "32" ? 4 : 3);
+    EXPECT_EQ(frame.bytes, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ToolSamples,
+    ::testing::Values(
+        SampleCase{"Grey16", PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x80, 0xFF, 0x01}, "24",
+                   {128, 128, 128, 255, 255, 255}},
+        SampleCase{"Rgb16", PNG_COLOR_TYPE_RGB, 16, {0x80, 0x80, 0x40, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x12, 0x34, 0xC0, 0xC0},
+                   "24", {128, 64, 255, 0, 18, 192}},
+        SampleCase{"HalfGreen", PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 0, 128, 200, 100, 50, 255}, "24",
+                   {0, 128, 0, 200, 100, 50}},
+        SampleCase{"HalfGreenKeptAt32Bits", PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 255, 0, 128, 200, 100, 50, 255}, "32",
+                   {0, 255, 0, 128, 200, 100, 50, 255}},
+        SampleCase{"Rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16,
+                   {0, 0, 0xFF, 0xFF, 0, 0, 0x80, 0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xFF, 0xFF}, "24",
+                   {0, 128, 0, 128, 128, 128}},
+        SampleCase{"GreyAlpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 51, 90, 0}, "24", {40, 40, 40, 0, 0, 0}},
+        SampleCase{"GreyAlphaAt32Bits", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 51, 90, 0}, "32",
+                   {200, 200, 200, 51, 90, 90, 90, 0}}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
