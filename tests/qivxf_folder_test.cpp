@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,7 +164,11 @@ TEST_P(ToolPlace, FindsThePluginsFromWhereItIs) {
     const ToolRun run = runProgram(tool.string(), {"list"});
     if (c.err.empty()) {
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << "a title and QivXFBlack1:\n" << run.out;
+        size_t entries = 0;
+        for (size_t at = run.out.find("\nQivXF"); at != std::string::npos; at = run.out.find("\nQivXF", at + 1)) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u) << "QivXFBlack1 alone:\n" << run.out;
         EXPECT_NE(run.out.find("\nQivXFBlack1 "), std::string::npos) << run.out;
     } else {
         EXPECT_EQ(run.status, 1);

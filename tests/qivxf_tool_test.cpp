@@ -171,11 +171,35 @@ TEST(ToolPictures, GreyAndPaletteFilesAreConverted) {
     }
 }
 
+// The lines of the table that start an entry; the lines after one that
+// start with a space continue it.
+std::vector<std::string> entryLines(const std::string& table) {
+    std::vector<std::string> entries;
+    for (const std::string& line : lines(table)) {
+        if (line.rfind(" ", 0) != 0) entries.push_back(line);
+    }
+    return entries;
+}
+
+// An entry's lines joined by single spaces: its first line, then the
+// parameters and description wrapped below it.
+std::string entryText(const std::string& table, const std::string& plugin) {
+    std::string text;
+    bool inside = false;
+    for (const std::string& line : lines(table)) {
+        if (line.rfind(" ", 0) != 0) inside = line.rfind(plugin + " ", 0) == 0;
+        if (!inside) continue;
+        if (!text.empty()) text += ' ';
+        text += line.substr(line.find_first_not_of(' '));
+    }
+    return text;
+}
+
 TEST(ToolList, ShowsEveryLibraryWithItsOwnAnswers) {
     const ToolRun run = runTool({"list"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> table = lines(run.out);
+    const std::vector<std::string> table = entryLines(run.out);
     const std::vector<std::string> plugins = builtPlugins();
     ASSERT_EQ(table.size(), plugins.size() + 1) << run.out;
     const size_t idColumn = table[0].find("ID");
@@ -184,10 +208,7 @@ TEST(ToolList, ShowsEveryLibraryWithItsOwnAnswers) {
         const PluginLibrary library(plugin);
         const auto* info = static_cast<const PluginInfoStruct*>(library.address(FF_GETINFO));
         const auto* extended = static_cast<const PluginExtendedInfoStruct*>(library.address(FF_GETEXTENDEDINFO));
-        std::string line;
-        for (const std::string& candidate : table) {
-            if (candidate.rfind(plugin + " ", 0) == 0) line = candidate;
-        }
+        const std::string line = entryText(run.out, plugin);
         ASSERT_FALSE(line.empty()) << plugin << " missing from\n" << run.out;
         EXPECT_EQ(line.substr(idColumn, 5), std::string(info->PluginUniqueID, 4) + " ") << line;
         EXPECT_NE(line.find(" 3." + std::to_string(extended->PluginMinorVersion) + " "), std::string::npos);
@@ -206,7 +227,7 @@ TEST(ToolList, ShowsWhatTheFolderHolds) {
     linkPlugin("QivXFBackTime1", folder.path());
     const ToolRun run = runTool({"list", "--plugins", folder.path()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> table = lines(run.out);
+    const std::vector<std::string> table = entryLines(run.out);
     ASSERT_EQ(table.size(), 3u) << run.out;
     EXPECT_EQ(table[1].rfind("QivXFBackTime1 ", 0), 0u);
     EXPECT_EQ(table[2].rfind("QivXFBlack1 ", 0), 0u);
@@ -382,5 +403,40 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"GreyAlphaAt32Bits", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 51, 90, 0}, "32",
                    {200, 200, 200, 51, 90, 90, 90, 0}}),
     [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+// Asking for help or the version is no error, whatever the command.
+TEST(ToolHelp, HelpAndVersionOfEveryCommand) {
+    const ToolRun help = runTool({"--help"});
+    ASSERT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: qivxf list", 0), 0u) << help.out;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"render", "--help"}, {"render", "QivXFBlack1", "-h"}, {"list", "--help"},
+          {"sheet", "--steps", "3", "--help"}, {"help"}}) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0) << arguments[0] << ": " << run.err;
+        EXPECT_EQ(run.out, help.out) << arguments[0];
+        EXPECT_EQ(run.err, "");
+    }
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    const std::vector<std::string> versionLines = lines(version.out);
+    ASSERT_EQ(versionLines.size(), 1u) << version.out;
+    const std::string number = versionLines[0].substr(std::string("qivxf ").size());
+    EXPECT_EQ(versionLines[0].rfind("qivxf ", 0), 0u);
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << number;
+}
+
+// The table of every plug-in fits a terminal of 100 columns.
+TEST(ToolList, FitsAHundredColumns) {
+    const ToolRun run = runTool({"list"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : lines(run.out)) EXPECT_LE(line.size(), 100u) << line;
+}
 
 }  // namespace

@@ -1,5 +1,5 @@
-// qivxf list: every plug-in in the folder with its identity and parameters,
-// in an aligned table.
+// qivxf list: every plug-in in the folder with its identity, parameters and
+// description, in an aligned table that fits 100 columns.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,7 +10,14 @@
 
 namespace {
 
-using Line = std::vector<std::string>;
+constexpr size_t kTableWidth = 100;
+constexpr size_t kColumnGap = 2;
+
+struct Entry {
+    std::vector<std::string> columns;      // name, ID, version
+    std::vector<std::string> parameters;   // "Name=default"
+    std::vector<std::string> description;  // its words
+};
 
 std::string defaultText(float value) {
     char text[32];
@@ -18,36 +25,80 @@ std::string defaultText(float value) {
     return text;
 }
 
-Line lineOf(const PluginInfo& plugin) {
-    std::string parameters;
-    for (const ParameterInfo& parameter : plugin.parameters) {
-        parameters += (parameters.empty() ? "" : ", ") + parameter.name + "=" + defaultText(parameter.defaultValue);
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t space = std::min(text.find(' ', start), text.size());
+        if (space > start) words.push_back(text.substr(start, space - start));
+        start = space + 1;
     }
-    const std::string version = std::to_string(plugin.majorVersion) + "." + std::to_string(plugin.minorVersion);
-    return {plugin.name, plugin.id, version, parameters, plugin.description};
+    return words;
 }
 
-// Every column as wide as its widest cell; the last one is left ragged.
-void printAligned(const std::vector<Line>& lines) {
-    std::vector<size_t> widths(lines.front().size(), 0);
-    for (const Line& line : lines) {
-        for (size_t column = 0; column < line.size(); ++column) {
-            widths[column] = std::max(widths[column], line[column].size());
+Entry entryOf(const PluginInfo& plugin) {
+    Entry entry{{plugin.name, plugin.id, std::to_string(plugin.majorVersion) + "." +
+                                             std::to_string(plugin.minorVersion)},
+                {}, wordsOf(plugin.description)};
+    for (const ParameterInfo& parameter : plugin.parameters) {
+        entry.parameters.push_back(parameter.name + "=" + defaultText(parameter.defaultValue));
+    }
+    return entry;
+}
+
+// The pieces joined by the separator, in lines of at most `width`
+// characters, broken only between pieces.
+std::vector<std::string> wrapped(const std::vector<std::string>& pieces, const std::string& separator,
+                                 size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        const std::string piece = pieces[index] + (index + 1 < pieces.size() ? separator : "");
+        if (!line.empty() && line.size() + piece.size() > width) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        }
+        line += piece;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The identity columns as wide as their widest cell; parameters, then the
+// description, wrapped in the space to their right.
+void printTable(const std::vector<std::string>& titles, const std::vector<Entry>& entries) {
+    std::vector<size_t> widths;
+    for (const std::string& title : titles) widths.push_back(title.size());
+    for (const Entry& entry : entries) {
+        for (size_t column = 0; column < entry.columns.size(); ++column) {
+            widths[column] = std::max(widths[column], entry.columns[column].size());
         }
     }
-    for (const Line& line : lines) {
-        std::string text;
-        for (size_t column = 0; column + 1 < line.size(); ++column) {
-            text += line[column] + std::string(widths[column] - line[column].size() + 2, ' ');
+    size_t indent = 0;
+    for (size_t column = 0; column + 1 < titles.size(); ++column) indent += widths[column] + kColumnGap;
+    const size_t textWidth = kTableWidth - indent;
+    auto printRow = [&](const std::vector<std::string>& cells, const std::string& text) {
+        std::string line;
+        for (size_t column = 0; column < cells.size(); ++column) {
+            line += cells[column] + std::string(widths[column] - cells[column].size() + kColumnGap, ' ');
         }
-        std::printf("%s%s\n", text.c_str(), line.back().c_str());
+        std::printf("%s%s\n", line.c_str(), text.c_str());
+    };
+    printRow({titles.begin(), titles.end() - 1}, titles.back());
+    for (const Entry& entry : entries) {
+        std::vector<std::string> text = wrapped(entry.parameters, ", ", textWidth);
+        const std::vector<std::string> description = wrapped(entry.description, " ", textWidth);
+        text.insert(text.end(), description.begin(), description.end());
+        printRow(entry.columns, text.front());
+        for (size_t line = 1; line < text.size(); ++line) std::printf("%*s%s\n", int(indent), "", text[line].c_str());
     }
 }
 
 }  // namespace
 
 void listPlugins(const Options& options) {
-    std::vector<Line> lines{{"Name", "ID", "Version", "Parameters (defaults)", "Description"}};
-    for (const FolderPlugin& plugin : folderPlugins(options.pluginFolder)) lines.push_back(lineOf(plugin.info));
-    printAligned(lines);
+    std::vector<Entry> entries;
+    for (const FolderPlugin& plugin : folderPlugins(options.pluginFolder)) entries.push_back(entryOf(plugin.info));
+    printTable({"Name", "ID", "Version", "Parameters (defaults), description"}, entries);
 }

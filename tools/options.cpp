@@ -19,6 +19,7 @@ const char kUsage[] =
     "usage: qivxf list [--plugins DIR]\n"
     "       qivxf render NAME (--sheet FILE | --frames DIR | --animation FILE) [options]\n"
     "       qivxf sheet [--sheet FILE] [options]\n"
+    "       qivxf --help | --version\n"
     "\n"
     "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
     "                       ../lib/freeframe from where qivxf is)\n"
@@ -28,7 +29,7 @@ const char kUsage[] =
     "  --depth 24|32        bits per pixel of the instance (default 24)\n"
     "  --single             one input through processFrameCopy, as a FreeFrame host\n"
     "  --steps N            N Cross Fade positions from 0 to 1 (render 9, with\n"
-    "                       --animation 25; sheet 7)\n"
+    "                       --animation 13; sheet 7)\n"
     "  --fader A,B,...      render: these Cross Fade values, frame after frame\n"
     "  --set \"Name=value\"   render: a parameter by its exact name, value 0 to 1\n"
     "  --sheet FILE         contact sheet PNG (sheet: transitions.png)\n"
@@ -164,10 +165,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     if (arguments.empty()) throw UsageError("no command given; try qivxf --help");
     options.command = arguments[0];
-    if (options.command == "--help" || options.command == "-h" || options.command == "help") {
-        options.command = "help";
-        return options;
+    // Help and the version are answered whatever else the line holds.
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h" || argument == "help") options.command = "help";
     }
+    if (options.command == "help" || options.command == "--version") return options;
     if (options.command != "list" && options.command != "render" && options.command != "sheet") {
         throw UsageError("unknown command \"" + options.command + "\"; try qivxf --help");
     }

@@ -12,7 +12,7 @@ struct FrameSize {
 };
 
 struct Options {
-    std::string command;  // "list", "render", "sheet" or "help"
+    std::string command;  // "list", "render", "sheet", "help" or "--version"
     std::string plugin;   // render's plug-in name
     std::string pluginFolder;
     std::string fromFile;

@@ -20,6 +20,10 @@ void run(const std::vector<std::string>& arguments) {
         std::fputs(usageText(), stdout);
         return;
     }
+    if (options.command == "--version") {
+        std::puts("qivxf " QIVXF_VERSION);
+        return;
+    }
     if (options.pluginFolder.empty()) options.pluginFolder = pluginFolderBesideProgram();
     if (options.command == "list") listPlugins(options);
     else if (options.command == "render") renderTransition(options);
