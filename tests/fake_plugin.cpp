@@ -1,9 +1,9 @@
 // Plug-in libraries that misbehave on purpose, for testing hosts: built as
 // QivXFFakeNoInfo (initialises, then answers every other call with FF_FAIL)
 // and QivXFFakeSlow (a sound one-parameter plug-in that refuses every call
-// before initialise, says on standard error when it is initialised and
-// ended, and takes a tenth of a second a frame, so that a host's progress
-// bar shows before the frames after it).
+// before initialise, says on standard output when it is initialised and
+// ended, leaving standard error to the host, and takes a tenth of a second
+// a frame, so that a host's progress bar shows before the frames after it).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +37,7 @@ struct Instance {
 bool initialised = false;
 
 void say(const char* what) {
-    std::fprintf(stderr, "QivXFFakeSlow: %s\n", what);
+    std::printf("QivXFFakeSlow: %s\n", what);
 }
 
 FFMixed copyFrame(const Instance& instance, const void* input, void* output) {

@@ -119,19 +119,39 @@ TEST(ToolFolder, Frei0rLibrariesAreNotOfferedAsPlugins) {
 }
 
 // The fake refuses every call before initialise and reports its
-// initialise and deInitialise on standard error.
+// initialise and deInitialise on standard output.
 TEST(ToolFolder, LibrariesAreInitialisedAndEnded) {
     const TempFolder folder;
     fs::create_symlink(std::string(QIVXF_FAKE_DIR) + "/QivXFFakeSlow.so", folder.file("QivXFFakeSlow.so"));
     const std::string balanced = "QivXFFakeSlow: initialise\nQivXFFakeSlow: deInitialise\n";
     const ToolRun list = runTool({"list", "--plugins", folder.path()});
     EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
     EXPECT_NE(list.out.find("\nQivXFFakeSlow "), std::string::npos) << list.out;
-    EXPECT_EQ(list.err.find(balanced), 0u) << list.err;
+    EXPECT_EQ(list.out.find(balanced), 0u) << list.out;
     const ToolRun render = runTool({"render", "QivXFFakeSlow", "--plugins", folder.path(), "--size", "4x3",
                                     "--fader", "0", "--frames", folder.file("frames")});
     EXPECT_EQ(render.status, 0) << render.err;
-    EXPECT_EQ(render.err, balanced);
+    EXPECT_EQ(render.out, balanced);
+}
+
+// A note on standard error while the progress bar is up clears the bar
+// first, so that it stands on a line of its own.
+TEST(ToolFolder, NoteDuringTheProgressBarHasALineOfItsOwn) {
+    const TempFolder folder;
+    fs::create_symlink(std::string(QIVXF_FAKE_DIR) + "/QivXFFakeSlow.so", folder.file("QivXFFakeSlow.so"));
+    linkPlugin("QivXFPieces1", folder.path());
+    const ToolRun run = runTool({"sheet", "--plugins", folder.path(), "--size", "16x9", "--steps", "7", "--sheet",
+                                 folder.file("sheet.png")}, {.terminal = true});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string note = "qivxf: QivXFPieces1 refuses the multi-frame call; drawn with one input";
+    const size_t at = run.err.find(note);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string before = run.err.substr(0, at);
+    EXPECT_NE(before.find("] 7/14"), std::string::npos) << "the bar was up before the note: " << before;
+    const std::string clearLine = "\r\033[K";
+    EXPECT_EQ(before.rfind(clearLine), before.size() - clearLine.size()) << "the note follows " << before;
+    EXPECT_EQ(run.err.compare(at + note.size(), 2, "\r\n"), 0) << run.err.substr(at);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "tests/host.h"
 #include "tests/tool_run.h"
+#include "tools/label_font.h"
 
 namespace {
 
@@ -437,6 +438,87 @@ TEST(ToolList, FitsAHundredColumns) {
     const ToolRun run = runTool({"list"});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& line : lines(run.out)) EXPECT_LE(line.size(), 100u) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Text as a sheet draws it at the scale of frames narrower than 320 pixels:
+// light ink on the dark ground, with a pixel of ground around it and room
+// for a character after it, so that it is not found inside a longer text.
+Picture sheetText(const std::string& text) {
+    constexpr uint8_t kGround = 24;
+    Picture picture(textWidth(text, 1) + 1 + kGlyphAdvance, kGlyphHeight + 2, 3, kGround);
+    drawText(picture, 1, 1, text, 1, TextColour{230, 230, 230});
+    return picture;
+}
+
+struct CaptionCase {
+    const char* what;
+    std::vector<std::string> options;
+    std::string caption;
+};
+
+const std::vector<CaptionCase> kCaptions{
+    {"Default", {}, "24-bit frames, two inputs"},
+    {"Depth32", {"--depth", "32"}, "32-bit frames, two inputs"},
+    {"Single", {"--single"}, "24-bit frames, one input (--single)"},
+    {"Set", {"--set", "Grab Time=0.2"}, "24-bit frames, two inputs, Grab Time=0.2"},
+};
+
+// A sheet says how it was drawn: its own caption, and no other.
+TEST(ToolSheet, SaysHowItWasDrawn) {
+    const TempFolder folder;
+    for (const CaptionCase& c : kCaptions) {
+        std::vector<std::string> arguments{"render", "QivXFBackTime1", "--size", "32x18", "--steps", "2",
+                                           "--sheet", folder.file(std::string(c.what) + ".png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(arguments);
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        const Picture sheet = readTestPng(folder.file(std::string(c.what) + ".png"), 3);
+        for (const CaptionCase& other : kCaptions) {
+            EXPECT_EQ(rowWhereInside(sheet, sheetText(other.caption)) >= 0, other.caption == c.caption)
+                << c.what << " and \"" << other.caption << "\"";
+        }
+    }
+}
+
+// A plug-in drawn with one input on a sheet of two says so beside its row.
+TEST(ToolSheet, RowDrawnWithOneInputIsMarked) {
+    const TempFolder plugins;
+    const TempFolder folder;
+    linkPlugin("QivXFBlack1", plugins.path());
+    const std::vector<std::string> sheet{"sheet", "--plugins", plugins.path(), "--size", "32x18", "--steps", "3",
+                                         "--sheet"};
+    std::vector<std::string> arguments = sheet;
+    arguments.push_back(folder.file("black.png"));
+    ASSERT_EQ(runTool(arguments).status, 0);
+    linkPlugin("QivXFPieces1", plugins.path());
+    arguments = sheet;
+    arguments.push_back(folder.file("both.png"));
+    ASSERT_EQ(runTool(arguments).status, 0);
+    const Picture oneInput = sheetText("one input");
+    EXPECT_LT(rowWhereInside(readTestPng(folder.file("black.png"), 3), oneInput), 0);
+    const Picture both = readTestPng(folder.file("both.png"), 3);
+    const int marked = rowWhereInside(both, oneInput);
+    EXPECT_GT(marked, rowWhereInside(both, sheetText("QivXFPieces1"))) << "below the name of its row";
+}
+
+// Many steps wrap into lines of a sheet of sensible width, in order.
+TEST(ToolSheet, ManyStepsWrap) {
+    const TempFolder folder;
+    const ToolRun run = runTool({"render", "QivXFBlack1", "--size", "16x9", "--steps", "400", "--frames",
+                                 folder.path(), "--sheet", folder.file("sheet.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture sheet = readTestPng(folder.file("sheet.png"), 3);
+    EXPECT_LE(sheet.width, 4400);
+    int previous = -1;
+    for (int index : {0, 399}) {
+        const int row = rowWhereInside(sheet, readTestPng(frameFile(folder, "QivXFBlack1", index), 3));
+        EXPECT_GT(row, previous) << "frame " << index;
+        previous = row;
+    }
 }
 
 }  // namespace

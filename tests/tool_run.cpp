@@ -34,6 +34,24 @@ bool sameColourAt(const Picture& whole, const Picture& part, int left, int top) 
     return true;
 }
 
+// A pseudo-terminal: the child writes to its terminal side, the test reads
+// what the terminal shows from the other.
+struct Terminal {
+    int host = -1;
+    int child = -1;
+};
+
+Terminal openTerminal() {
+    Terminal terminal;
+    terminal.host = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal.host < 0 || grantpt(terminal.host) != 0 || unlockpt(terminal.host) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    terminal.child = open(ptsname(terminal.host), O_RDWR | O_NOCTTY);
+    if (terminal.child < 0) throw std::runtime_error("cannot open the pseudo-terminal's other side");
+    return terminal;
+}
+
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& arguments, const RunConditions& conditions) {
@@ -50,11 +68,12 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const Terminal terminal = conditions.terminal ? openTerminal() : Terminal{};
     const pid_t child = fork();
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec: the test process has threads.
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = conditions.terminal ? terminal.child : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
         if (conditions.withoutRootRights && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
             _exit(127);
@@ -71,9 +90,20 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    std::string onTerminal;
+    if (conditions.terminal) {
+        close(terminal.child);
+        // Read while the child writes, until its side closes when it exits.
+        char buffer[4096];
+        for (ssize_t length; (length = read(terminal.host, buffer, sizeof buffer)) > 0;) {
+            onTerminal.append(buffer, size_t(length));
+        }
+        close(terminal.host);
+    }
     int wait = 0;
     waitpid(child, &wait, 0);
-    return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, contentOf(outPath), contentOf(errPath)};
+    return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, contentOf(outPath),
+            conditions.terminal ? onTerminal : contentOf(errPath)};
 }
 
 TempFolder::TempFolder() {

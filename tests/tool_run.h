@@ -11,7 +11,7 @@
 struct ToolRun {
     int status = -1;  // the exit status; -1 when the tool did not exit normally
     std::string out;
-    std::string err;
+    std::string err;  // on a terminal, as the terminal got it ("\r\n" for a new line)
 };
 
 // What the child process runs under besides the arguments.
@@ -19,6 +19,7 @@ struct RunConditions {
     bool withoutRootRights = false;  // as user nobody when the test runs as root, so that modes count
     uint64_t largestFile = 0;        // bytes a file may grow to (0: no limit): writes past it fail
     uint64_t addressSpace = 0;       // bytes of memory the process may map (0: no limit)
+    bool terminal = false;           // standard error on a terminal (a pseudo-terminal), not a file
 };
 
 ToolRun runTool(const std::vector<std::string>& arguments, const RunConditions& conditions = {});

@@ -10,27 +10,33 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kGap = 4;
+// Frames per line stop short of this width, so that --steps 1000 still
+// makes a sheet that viewers open.
+constexpr int kLargestFramesWidth = 4096;
 constexpr uint8_t kGround = 24;
 constexpr TextColour kInk{230, 230, 230};
 const char kColumnTitle[] = "Cross Fade";
+const char kOneInputNote[] = "one input";
 
 struct Layout {
     int scale;
     int frameWidth;
     int frameHeight;
     int labelWidth;   // the left column of row labels
-    int headerHeight; // the line of column labels
+    int textHeight;   // one line of text with the gap below it
+    size_t columns;   // frames on one line
     int left(size_t column) const { return kMargin + labelWidth + int(column) * (frameWidth + kGap); }
-    int top(size_t row) const { return kMargin + headerHeight + int(row) * (frameHeight + kGap); }
 };
 
-Layout layoutOf(const std::vector<SheetRow>& rows) {
+Layout layoutOf(const std::vector<std::string>& columnLabels, const std::vector<SheetRow>& rows) {
     const Picture& first = rows.front().frames.front();
-    Layout layout{std::clamp(first.width / 160, 1, 4), first.width, first.height, 0, 0};
-    int widest = textWidth(kColumnTitle, layout.scale);
+    Layout layout{std::clamp(first.width / 160, 1, 4), first.width, first.height, 0, 0, 1};
+    int widest = std::max(textWidth(kColumnTitle, layout.scale), textWidth(kOneInputNote, layout.scale));
     for (const SheetRow& row : rows) widest = std::max(widest, textWidth(row.label, layout.scale));
     layout.labelWidth = widest + 2 * kGap;
-    layout.headerHeight = kGlyphHeight * layout.scale + kGap;
+    layout.textHeight = kGlyphHeight * layout.scale + kGap;
+    const size_t fitting = size_t(std::max(1, kLargestFramesWidth / (first.width + kGap)));
+    layout.columns = std::min(columnLabels.size(), fitting);
     return layout;
 }
 
@@ -51,28 +57,76 @@ std::string fitted(const std::string& label, int width, int scale) {
     return text;
 }
 
-// Label text centred vertically beside the frame row.
-int labelTop(const Layout& layout, size_t row) {
-    return layout.top(row) + (layout.frameHeight - kGlyphHeight * layout.scale) / 2;
-}
+// Draws the sheet into `sheet`, or only measures it when that is null;
+// returns its height. One walk for both keeps the two in step.
+class SheetWalk {
+public:
+    SheetWalk(Picture* sheet, const Layout& layout) : sheet_(sheet), layout_(layout) {}
+
+    void text(int x, int y, const std::string& text) const {
+        if (sheet_ != nullptr) drawText(*sheet_, x, y, text, layout_.scale, kInk);
+    }
+
+    void frame(const Picture& frame, int x, int y) const {
+        if (sheet_ != nullptr) copyFrame(*sheet_, frame, x, y);
+    }
+
+    // Draws (or measures) everything; the height of the sheet.
+    int draw(const std::string& caption, const std::vector<std::string>& columnLabels,
+               const std::vector<SheetRow>& rows) const {
+        int y = kMargin;
+        text(kMargin, y, caption);
+        y += layout_.textHeight;
+        const bool wrapped = layout_.columns < columnLabels.size();
+        if (!wrapped) y = labelLine(y, columnLabels, 0);
+        for (const SheetRow& row : rows) {
+            for (size_t first = 0; first < columnLabels.size(); first += layout_.columns) {
+                if (wrapped) y = labelLine(y, columnLabels, first);
+                const size_t end = std::min(columnLabels.size(), first + layout_.columns);
+                for (size_t column = first; column < end; ++column) {
+                    frame(row.frames[column], layout_.left(column - first), y);
+                }
+                y += (first == 0 ? rowLabel(row, y) : layout_.frameHeight) + kGap;
+            }
+        }
+        return y - kGap + kMargin;
+    }
+
+private:
+    // The title and the labels of the columns from `first` on; the y below them.
+    int labelLine(int y, const std::vector<std::string>& columnLabels, size_t first) const {
+        text(kMargin, y, kColumnTitle);
+        const size_t end = std::min(columnLabels.size(), first + layout_.columns);
+        for (size_t column = first; column < end; ++column) {
+            text(layout_.left(column - first), y, fitted(columnLabels[column], layout_.frameWidth, layout_.scale));
+        }
+        return y + layout_.textHeight;
+    }
+
+    // The label beside a row's first line, centred on its frames; the height
+    // of that line, grown where the label is taller than the frames.
+    int rowLabel(const SheetRow& row, int y) const {
+        const int lines = row.oneInput ? 2 : 1;
+        const int labelHeight = lines * layout_.textHeight - kGap;
+        const int top = y + std::max(0, (layout_.frameHeight - labelHeight) / 2);
+        text(kMargin, top, row.label);
+        if (row.oneInput) text(kMargin, top + layout_.textHeight, kOneInputNote);
+        return std::max(layout_.frameHeight, labelHeight);
+    }
+
+    Picture* sheet_;
+    const Layout& layout_;
+};
 
 }  // namespace
 
-Picture composeSheet(const std::vector<std::string>& columnLabels, const std::vector<SheetRow>& rows) {
-    const Layout layout = layoutOf(rows);
-    const int width = layout.left(columnLabels.size()) - kGap + kMargin;
-    const int height = layout.top(rows.size()) - kGap + kMargin;
+Picture composeSheet(const std::string& caption, const std::vector<std::string>& columnLabels,
+                     const std::vector<SheetRow>& rows) {
+    const Layout layout = layoutOf(columnLabels, rows);
+    const int framesRight = layout.left(layout.columns) - kGap + kMargin;
+    const int width = std::max(framesRight, kMargin + textWidth(caption, layout.scale) + kMargin);
+    const int height = SheetWalk(nullptr, layout).draw(caption, columnLabels, rows);
     Picture sheet(width, height, 3, kGround);
-    drawText(sheet, kMargin, kMargin, kColumnTitle, layout.scale, kInk);
-    for (size_t column = 0; column < columnLabels.size(); ++column) {
-        const std::string label = fitted(columnLabels[column], layout.frameWidth, layout.scale);
-        drawText(sheet, layout.left(column), kMargin, label, layout.scale, kInk);
-    }
-    for (size_t row = 0; row < rows.size(); ++row) {
-        drawText(sheet, kMargin, labelTop(layout, row), rows[row].label, layout.scale, kInk);
-        for (size_t column = 0; column < columnLabels.size(); ++column) {
-            copyFrame(sheet, rows[row].frames[column], layout.left(column), layout.top(row));
-        }
-    }
+    SheetWalk(&sheet, layout).draw(caption, columnLabels, rows);
     return sheet;
 }

@@ -32,10 +32,11 @@ void renderOverview(const Options& options) {
         for (const FolderPlugin& plugin : plugins) {
             const OpenPlugin opened(plugin.name, options.pluginFolder);
             rows.push_back({opened.info.name, {}});
-            runTransition(opened.library, inputs.from, inputs.to, settings,
-                          [&](size_t, const Picture& frame) { rows.back().frames.push_back(frame); }, progress);
+            const FrameSink sink = [&](size_t, const Picture& frame) { rows.back().frames.push_back(frame); };
+            const bool oneInput = runTransition(opened.library, inputs.from, inputs.to, settings, sink, progress);
+            rows.back().oneInput = oneInput && !settings.single;
         }
-        writePng(options.sheetFile, composeSheet(faderLabels(settings.fader), rows));
+        writePng(options.sheetFile, composeSheet(sheetCaption(options), faderLabels(settings.fader), rows));
     } catch (const std::bad_alloc&) {
         throw memoryRanOut(inputs.from.width, inputs.from.height, inputs.from.bytesPerPixel);
     }

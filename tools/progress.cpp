@@ -9,6 +9,7 @@ namespace {
 
 constexpr auto kQuietTime = std::chrono::milliseconds(400);
 constexpr size_t kBarWidth = 40;
+constexpr const char* kClearLine = "\r\033[K";
 
 }  // namespace
 
@@ -16,12 +17,22 @@ Progress::Progress(size_t total)
     : total_(total), terminal_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
 
 Progress::~Progress() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (shown_) std::fputs(kClearLine, stderr);
 }
 
 void Progress::advance() {
     ++done_;
     if (!terminal_ || total_ == 0 || std::chrono::steady_clock::now() - start_ < kQuietTime) return;
+    draw();
+}
+
+void Progress::note(const std::string& text) {
+    if (shown_) std::fputs(kClearLine, stderr);
+    std::fprintf(stderr, "qivxf: %s\n", text.c_str());
+    if (shown_) draw();
+}
+
+void Progress::draw() {
     const size_t filled = done_ * kBarWidth / total_;
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
     std::fprintf(stderr, "\r[%s] %zu/%zu", bar.c_str(), done_, total_);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 class Progress {
 public:
@@ -14,7 +15,13 @@ public:
 
     void advance();
 
+    // One line on standard error ("qivxf: " and the text); a bar on the
+    // screen is cleared for it and drawn again below it.
+    void note(const std::string& text);
+
 private:
+    void draw();
+
     size_t total_;
     size_t done_ = 0;
     bool terminal_;

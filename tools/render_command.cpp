@@ -51,12 +51,16 @@ void renderTransition(const Options& options) {
         SheetRow row{plugin.name, {}};
         Progress progress(settings.fader.size());
         const size_t last = settings.fader.size() - 1;
-        runTransition(library, inputs.from, inputs.to, settings, [&](size_t index, const Picture& frame) {
+        const FrameSink sink = [&](size_t index, const Picture& frame) {
             if (!options.framesFolder.empty()) writePng(framePath(options.framesFolder, plugin.name, index), frame);
             if (!options.sheetFile.empty()) row.frames.push_back(frame);
             if (animation) animation->add(frame, index == 0 || index == last ? kAnimationEndTime : kAnimationFrameTime);
-        }, progress);
-        if (!options.sheetFile.empty()) writePng(options.sheetFile, composeSheet(faderLabels(settings.fader), {row}));
+        };
+        const bool oneInput = runTransition(library, inputs.from, inputs.to, settings, sink, progress);
+        row.oneInput = oneInput && !settings.single;
+        if (!options.sheetFile.empty()) {
+            writePng(options.sheetFile, composeSheet(sheetCaption(options), faderLabels(settings.fader), {row}));
+        }
         if (animation) animation->finish();
     } catch (const std::bad_alloc&) {
         throw memoryRanOut(inputs.from.width, inputs.from.height, inputs.from.bytesPerPixel);

@@ -13,3 +13,10 @@ std::vector<std::string> faderLabels(const std::vector<float>& fader) {
     for (float value : fader) labels.push_back(faderLabel(value));
     return labels;
 }
+
+std::string sheetCaption(const Options& options) {
+    std::string caption = std::to_string(options.bytesPerPixel * 8) + "-bit frames, " +
+                          (options.single ? "one input (--single)" : "two inputs");
+    for (const auto& [name, value] : options.settings) caption += ", " + name + "=" + faderLabel(value);
+    return caption;
+}

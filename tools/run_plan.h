@@ -1,5 +1,5 @@
-// What the render and sheet commands share: the fader sequence and the
-// labels of its frames.
+// What the render and sheet commands share: the fader sequence, the labels
+// of its frames and the caption of their sheet.
 #pragma once
 
 #include <string>
@@ -11,3 +11,7 @@
 std::vector<float> faderSequence(const Options& options, int defaultSteps);
 
 std::vector<std::string> faderLabels(const std::vector<float>& fader);
+
+// What a sheet says it was drawn with: the bit depth, one input or two, and
+// the parameters set ("24-bit frames, two inputs, Grab Time=0.2").
+std::string sheetCaption(const Options& options);

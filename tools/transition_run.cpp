@@ -1,6 +1,5 @@
 #include "tools/transition_run.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "tools/options.h"
@@ -16,7 +15,7 @@ uint32_t drawFrame(const PluginInstance& instance, const Picture& from, const Pi
 
 }  // namespace
 
-void runTransition(const PluginLibrary& library, const Picture& from, const Picture& to,
+bool runTransition(const PluginLibrary& library, const Picture& from, const Picture& to,
                    const RunSettings& settings, const FrameSink& sink, Progress& progress) {
     const PluginInstance instance(library, from.width, from.height, from.bytesPerPixel);
     for (const auto& [index, value] : settings.parameters) instance.set(index, value);
@@ -26,8 +25,7 @@ void runTransition(const PluginLibrary& library, const Picture& from, const Pict
         instance.set(kCrossFade, settings.fader[frame]);
         uint32_t result = drawFrame(instance, from, to, single, output);
         if (result == FF_FAIL && !single && frame == 0) {
-            std::fprintf(stderr, "qivxf: %s refuses the multi-frame call; drawn with one input\n",
-                         library.name().c_str());
+            progress.note(library.name() + " refuses the multi-frame call; drawn with one input");
             single = true;
             result = drawFrame(instance, from, to, single, output);
         }
@@ -38,4 +36,5 @@ void runTransition(const PluginLibrary& library, const Picture& from, const Pict
         sink(frame, output);
         progress.advance();
     }
+    return single;
 }
