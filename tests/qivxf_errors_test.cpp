@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write \"@/out.png\": File too large", {.largestFile = 1000}},
         ErrorCase{"OutOfMemory", {"render", "QivXFBlack1", "--size", "16384x16384", "--depth", "32", "--sheet", kOut},
                   kRunFailed, "memory ran out for pictures of 16384x16384 at 32 bits (1024 MiB each)",
-                  {.addressSpace = uint64_t(1536) << 20}}),
+                  {.addressSpace = uint64_t(768) << 20}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -165,9 +165,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     if (arguments.empty()) throw UsageError("no command given; try qivxf --help");
     options.command = arguments[0];
-    // Help and the version are answered whatever else the line holds.
+    // Help is answered whatever else the line holds.
     for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h" || argument == "help") options.command = "help";
+        if (argument == "--help" || argument == "-h") options.command = "help";
     }
     if (options.command == "help" || options.command == "--version") return options;
     if (options.command != "list" && options.command != "render" && options.command != "sheet") {
