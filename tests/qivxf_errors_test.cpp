@@ -144,11 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write \"@/locked/out.png\": Permission denied", {.withoutRootRights = true}},
         ErrorCase{"NoWritePermissionForFrames", {"render", "QivXFBlack1", "--frames", "@/locked/frames"}, kRunFailed,
                   "cannot make folder \"@/locked/frames\": Permission denied", {.withoutRootRights = true}},
-        ErrorCase{"WriteFails", {"render", "QivXFBlack1", "--sheet", kOut}, kRunFailed,
-                  "cannot write \"@/out.png\": File too large", {.largestFile = 1000}},
+#ifndef __SANITIZE_ADDRESS__
+        // A small machine: the first 1 GiB picture does not fit. (AddressSanitizer
+        // maps far more than any such limit for itself.)
         ErrorCase{"OutOfMemory", {"render", "QivXFBlack1", "--size", "16384x16384", "--depth", "32", "--sheet", kOut},
                   kRunFailed, "memory ran out for pictures of 16384x16384 at 32 bits (1024 MiB each)",
-                  {.addressSpace = uint64_t(768) << 20}}),
+                  {.addressSpace = uint64_t(768) << 20}},
+#endif
+        ErrorCase{"WriteFails", {"render", "QivXFBlack1", "--sheet", kOut}, kRunFailed,
+                  "cannot write \"@/out.png\": File too large", {.largestFile = 1000}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
