@@ -3,10 +3,13 @@
 // that answers FF_FAIL where a host expects an address is one of them, and
 // every library is initialised and ended as a host does.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -211,13 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "qivxf: no plug-in folder beside @/bin/qivxf (@/plugins or @/lib/freeframe); use --plugins DIR\n"}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.what); });
 
+// The bytes of the program's read-only data, where its texts are: debug
+// information may name the build's folders, the program may not use them.
+std::string readOnlyData(const std::string& program) {
+    std::ifstream file(program, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Elf64_Ehdr header;
+    if (bytes.size() < sizeof header) return "";
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return "";
+    auto section = [&](size_t index) {
+        Elf64_Shdr entry;
+        std::memcpy(&entry, bytes.data() + header.e_shoff + index * sizeof entry, sizeof entry);
+        return entry;
+    };
+    const Elf64_Shdr names = section(header.e_shstrndx);
+    for (size_t index = 0; index < header.e_shnum; ++index) {
+        const Elf64_Shdr entry = section(index);
+        if (std::string(bytes.data() + names.sh_offset + entry.sh_name) == ".rodata") {
+            return bytes.substr(entry.sh_offset, entry.sh_size);
+        }
+    }
+    return "";
+}
+
 // No folder of the build it came from is written into the tool.
 TEST(ToolPlace, HoldsNoPathOfItsBuild) {
-    std::ifstream file(toolFile(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 10000u);
+    const std::string data = readOnlyData(toolFile());
+    ASSERT_GT(data.size(), 1000u) << "no read-only data found in " << toolFile();
+    ASSERT_NE(data.find("cannot write"), std::string::npos) << "the tool's own texts are there";
     const std::string build = fs::path(defaultPluginFolder()).parent_path().string();
-    EXPECT_EQ(bytes.find(build + "/"), std::string::npos) << build << " is written into " << toolFile();
+    EXPECT_EQ(data.find(build + "/"), std::string::npos) << build << " is written into " << toolFile();
 }
 
 }  // namespace
