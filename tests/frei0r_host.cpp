@@ -51,14 +51,14 @@ void Frei0rLibrary::resolve(Function& function, const char* name) {
     if (function == nullptr) throw std::runtime_error(path_ + " has no " + name);
 }
 
-f0r_plugin_info_t Frei0rLibrary::info() const {
-    f0r_plugin_info_t info{};
+frei0r::PluginInfo Frei0rLibrary::info() const {
+    frei0r::PluginInfo info{};
     getPluginInfo(&info);
     return info;
 }
 
-f0r_param_info_t Frei0rLibrary::paramInfo(int index) const {
-    f0r_param_info_t info{};
+frei0r::ParamInfo Frei0rLibrary::paramInfo(int index) const {
+    frei0r::ParamInfo info{};
     getParamInfo(&info, index);
     return info;
 }

@@ -4,12 +4,7 @@
 
 #include <string>
 
-#pragma GCC visibility push(default)
-extern "C" {
-#include <frei0r.h>
-}
-#pragma GCC visibility pop
-
+#include "adapters/frei0r/frei0r_abi.h"
 #include "tests/host.h"
 
 // qivxf_<name without "QivXF", lower case>, the frei0r library of a plug-in.
@@ -23,20 +18,19 @@ public:
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;
 
     const std::string& path() const { return path_; }
-    f0r_plugin_info_t info() const;
-    f0r_param_info_t paramInfo(int index) const;
+    frei0r::PluginInfo info() const;
+    frei0r::ParamInfo paramInfo(int index) const;
 
-    int (*init)() = nullptr;
-    void (*deinit)() = nullptr;
-    void (*getPluginInfo)(f0r_plugin_info_t*) = nullptr;
-    void (*getParamInfo)(f0r_param_info_t*, int) = nullptr;
-    f0r_instance_t (*construct)(unsigned, unsigned) = nullptr;
-    void (*destruct)(f0r_instance_t) = nullptr;
-    void (*setParamValue)(f0r_instance_t, f0r_param_t, int) = nullptr;
-    void (*getParamValue)(f0r_instance_t, f0r_param_t, int) = nullptr;
-    void (*update)(f0r_instance_t, double, const uint32_t*, uint32_t*) = nullptr;
-    void (*update2)(f0r_instance_t, double, const uint32_t*, const uint32_t*, const uint32_t*,
-                    uint32_t*) = nullptr;
+    frei0r::Init* init = nullptr;
+    frei0r::Deinit* deinit = nullptr;
+    frei0r::GetPluginInfo* getPluginInfo = nullptr;
+    frei0r::GetParamInfo* getParamInfo = nullptr;
+    frei0r::Construct* construct = nullptr;
+    frei0r::Destruct* destruct = nullptr;
+    frei0r::SetParamValue* setParamValue = nullptr;
+    frei0r::GetParamValue* getParamValue = nullptr;
+    frei0r::Update* update = nullptr;
+    frei0r::Update2* update2 = nullptr;
 
 private:
     template <class Function>
@@ -62,5 +56,5 @@ public:
 
 private:
     const Frei0rLibrary& library_;
-    f0r_instance_t instance_ = nullptr;
+    frei0r::Instance instance_ = nullptr;
 };

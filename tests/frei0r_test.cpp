@@ -100,13 +100,13 @@ TEST_P(EveryFrei0rLibrary, ExportsTheFrei0rFunctionsOnly) {
 }
 
 TEST_P(EveryFrei0rLibrary, DescribesItselfAsTheFreeFrameLibraryDoes) {
-    const f0r_plugin_info_t info = frei0r_->info();
+    const frei0r::PluginInfo info = frei0r_->info();
     const auto* identity = static_cast<const PluginInfoStruct*>(freeframe_->address(FF_GETINFO));
     const auto* extended = static_cast<const PluginExtendedInfoStruct*>(freeframe_->address(FF_GETEXTENDEDINFO));
     EXPECT_EQ(info.name, std::string(std::string(identity->PluginName, 16).c_str()));
-    EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_MIXER2);
-    EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
-    EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
+    EXPECT_EQ(info.plugin_type, frei0r::kPluginTypeMixer2);
+    EXPECT_EQ(info.color_model, frei0r::kColorModelRgba8888);
+    EXPECT_EQ(info.frei0r_version, frei0r::kMajorVersion);
     EXPECT_EQ(info.major_version, 3);
     EXPECT_EQ(static_cast<uint32_t>(info.minor_version), extended->PluginMinorVersion);
     EXPECT_STREQ(info.explanation, extended->Description);
@@ -117,9 +117,9 @@ TEST_P(EveryFrei0rLibrary, DescribesItselfAsTheFreeFrameLibraryDoes) {
 TEST_P(EveryFrei0rLibrary, ParametersAreExplainedDoublesWithTheFreeFrameNamesAndDefaults) {
     Frei0rInstance instance(*frei0r_, 8, 6);
     for (uint32_t i = 0; i < parameterCount(*freeframe_); ++i) {
-        const f0r_param_info_t info = frei0r_->paramInfo(static_cast<int>(i));
+        const frei0r::ParamInfo info = frei0r_->paramInfo(static_cast<int>(i));
         EXPECT_EQ(info.name, parameterName(*freeframe_, i)) << i;
-        EXPECT_EQ(info.type, F0R_PARAM_DOUBLE) << i;
+        EXPECT_EQ(info.type, frei0r::kParamDouble) << i;
         ASSERT_NE(info.explanation, nullptr) << i;
         EXPECT_GT(std::strlen(info.explanation), 10u) << i;
         EXPECT_EQ(instance.get(static_cast<int>(i)), double{parameterDefault(*freeframe_, i)}) << i;
@@ -130,7 +130,7 @@ TEST_P(EveryFrei0rLibrary, ParameterIndicesOutsideTheTableAreIgnored) {
     Frei0rInstance instance(*frei0r_, 8, 6);
     const int count = static_cast<int>(parameterCount(*freeframe_));
     for (const int index : {-1, count, 1000}) {
-        const f0r_param_info_t info = frei0r_->paramInfo(index);
+        const frei0r::ParamInfo info = frei0r_->paramInfo(index);
         EXPECT_EQ(info.name, nullptr) << index;
         instance.set(index, 0.5);
         EXPECT_EQ(instance.get(index), -1.0) << index;  // the host's value stays untouched

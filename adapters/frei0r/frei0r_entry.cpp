@@ -3,14 +3,6 @@
 // size with 32-bit pixels; each update hands the kernel the host's two inputs
 // and output through the multi-frame path, so no frame is copied on the way.
 
-// The header declares the entry points with C linkage in mind and without a
-// visibility; the libraries are built with hidden symbols and export these.
-#pragma GCC visibility push(default)
-extern "C" {
-#include <frei0r.h>
-}
-#pragma GCC visibility pop
-
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
@@ -18,6 +10,7 @@ extern "C" {
 #include <memory>
 #include <new>
 
+#include "adapters/frei0r/entry_points.h"
 #include "adapters/frei0r/parameters.h"
 #include "framework/handlers.h"
 
@@ -96,28 +89,28 @@ int f0r_init() { return 1; }
 
 void f0r_deinit() {}
 
-void f0r_get_plugin_info(f0r_plugin_info_t* info) {
+void f0r_get_plugin_info(frei0r::PluginInfo* info) {
     const IdentityRow& identity = kPlugin.identity;
     info->name = identity.name;
     info->author = "QivXF";
-    info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
-    info->color_model = F0R_COLOR_MODEL_RGBA8888;
-    info->frei0r_version = FREI0R_MAJOR_VERSION;
+    info->plugin_type = frei0r::kPluginTypeMixer2;
+    info->color_model = frei0r::kColorModelRgba8888;
+    info->frei0r_version = frei0r::kMajorVersion;
     info->major_version = 3;
     info->minor_version = static_cast<int>(identity.minorVersion);
     info->num_params = static_cast<int>(identity.paramCount);
     info->explanation = identity.description;
 }
 
-void f0r_get_param_info(f0r_param_info_t* info, int index) {
+void f0r_get_param_info(frei0r::ParamInfo* info, int index) {
     if (!validParameter(index)) return;
     const char* name = kPlugin.identity.params[index].fName;
     info->name = name;
-    info->type = F0R_PARAM_DOUBLE;
+    info->type = frei0r::kParamDouble;
     info->explanation = parameterExplanation(name);
 }
 
-f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
+frei0r::Instance f0r_construct(unsigned int width, unsigned int height) {
     const VideoInfoStruct video{width, height, FF_DEPTH_32, kTopLeftOrigin};
     PlugObj* plug = instantiate(&video);
     if (plug == nullptr) return nullptr;
@@ -141,7 +134,7 @@ f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
     return instance;
 }
 
-void f0r_destruct(f0r_instance_t handle) {
+void f0r_destruct(frei0r::Instance handle) {
     auto* instance = static_cast<Frei0rInstance*>(handle);
     if (instance == nullptr) return;
     deInstantiate(instance->plug);
@@ -150,24 +143,24 @@ void f0r_destruct(f0r_instance_t handle) {
 
 // Values are stored as given, as far as a float holds them (a double beyond its
 // range would not convert); the kernel clamps them into [0, 1] on every frame.
-void f0r_set_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
+void f0r_set_param_value(frei0r::Instance handle, frei0r::Param param, int index) {
     if (handle == nullptr || param == nullptr || !validParameter(index)) return;
-    const double value = *static_cast<const f0r_param_double*>(param);
+    const double value = *static_cast<const frei0r::ParamDouble*>(param);
     const double representable = std::clamp(value, double{-FLT_MAX}, double{FLT_MAX});  // NaN stays NaN
     slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue = static_cast<float>(representable);
 }
 
-void f0r_get_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
+void f0r_get_param_value(frei0r::Instance handle, frei0r::Param param, int index) {
     if (handle == nullptr || param == nullptr || !validParameter(index)) return;
-    *static_cast<f0r_param_double*>(param) = slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue;
+    *static_cast<frei0r::ParamDouble*>(param) = slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue;
 }
 
-void f0r_update(f0r_instance_t handle, double, const uint32_t* inframe, uint32_t* outframe) {
+void f0r_update(frei0r::Instance handle, double, const uint32_t* inframe, uint32_t* outframe) {
     if (handle == nullptr) return;
     run(*static_cast<Frei0rInstance*>(handle), inframe, nullptr, outframe);
 }
 
-void f0r_update2(f0r_instance_t handle, double, const uint32_t* inframe1, const uint32_t* inframe2,
+void f0r_update2(frei0r::Instance handle, double, const uint32_t* inframe1, const uint32_t* inframe2,
                  const uint32_t*, uint32_t* outframe) {
     if (handle == nullptr) return;
     run(*static_cast<Frei0rInstance*>(handle), inframe1, inframe2, outframe);
