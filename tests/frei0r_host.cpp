@@ -24,8 +24,8 @@ std::string frei0rName(const std::string& pluginName) {
     return "qivxf_" + name;
 }
 
-Frei0rLibrary::Frei0rLibrary(const std::string& pluginName)
-    : path_(std::string(QIVXF_FREI0R_DIR) + "/" + frei0rName(pluginName) + ".so") {
+Frei0rLibrary::Frei0rLibrary(const std::string& pluginName, const std::string& folder)
+    : path_(folder + "/" + frei0rName(pluginName) + ".so") {
     handle_ = openLibrary(path_);
     resolve(init, "f0r_init");
     resolve(deinit, "f0r_deinit");

@@ -17,7 +17,9 @@ std::string frei0rName(const std::string& pluginName);
 
 class Frei0rLibrary {
 public:
-    explicit Frei0rLibrary(const std::string& pluginName);  // from the build's frei0r folder
+    // From the build's frei0r folder, or from another: a copy of a library
+    // loads as a library of its own, with state of its own.
+    explicit Frei0rLibrary(const std::string& pluginName, const std::string& folder = QIVXF_FREI0R_DIR);
     ~Frei0rLibrary();
     Frei0rLibrary(const Frei0rLibrary&) = delete;
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;

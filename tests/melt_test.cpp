@@ -1,7 +1,7 @@
 // The frei0r libraries in a real editor engine: MLT's melt mixes two PNG
-// clips through a plug-in, and a frame from the middle of the mix must equal,
-// byte for byte, the same transition drawn through the FreeFrame library's
-// plugMain. melt renders a hard cut and still exits 0 when it cannot load a
+// clips through a plug-in, and a frame from the middle of the mix must have,
+// byte for byte, the colours of the same transition drawn through the
+// FreeFrame library's plugMain, and be as opaque as the clips. melt renders a hard cut and still exits 0 when it cannot load a
 // mixer, so only the pixels tell whether the plug-in ran.
 #include <gtest/gtest.h>
 
@@ -51,6 +51,19 @@ Picture opaqueClip(uint32_t seed) {
     Picture picture = randomPicture(kWidth, kHeight, 4, seed);
     for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 255;
     return picture;
+}
+
+// The colour bytes of an RGBA picture, alpha cleared.
+Picture colours(Picture picture) {
+    for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 0;
+    return picture;
+}
+
+bool everyPixelOpaque(const Picture& picture) {
+    for (size_t i = 3; i < picture.bytes.size(); i += 4) {
+        if (picture.bytes[i] != 255) return false;
+    }
+    return true;
 }
 
 std::string readFile(const fs::path& path) {
@@ -123,7 +136,9 @@ TEST_P(MeltMix, MiddleFrameIsTheFreeFrameTransition) {
     ASSERT_NE(expected, clipA);
     ASSERT_NE(expected, clipB);
     const Picture mixed = frame(kMiddleOfMix);
-    EXPECT_EQ(mixed, expected) << firstDifference(mixed, expected) << "\n" << log;
+    EXPECT_EQ(colours(mixed), colours(expected)) << firstDifference(colours(mixed), colours(expected)) << "\n"
+                                                 << log;
+    EXPECT_TRUE(everyPixelOpaque(mixed));
 }
 
 // Plug-ins whose picture depends on the current inputs and Cross Fade alone,
