@@ -1,0 +1,42 @@
+// MLT's melt run as a child process on files in a folder of its own, every
+// frame written as an RGBA PNG file, for the tests of the frei0r libraries in
+// a real editor engine.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host.h"
+
+// Noise with alpha 255, as a clip from a camera would be.
+Picture opaqueClip(int width, int height, uint32_t seed);
+
+// The colour bytes of an RGBA picture, alpha cleared.
+Picture colours(Picture picture);
+
+bool everyPixelOpaque(const Picture& picture);
+
+class MeltFolder {
+public:
+    MeltFolder();  // a new folder under /tmp
+    ~MeltFolder();
+    MeltFolder(const MeltFolder&) = delete;
+    MeltFolder& operator=(const MeltFolder&) = delete;
+
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Runs melt with these arguments (quoted as the shell needs them), the
+    // frei0r libraries of this build found through FREI0R_PATH, and every
+    // frame written to frameNN.png from 01 on, with as many render threads as
+    // `realTime` asks for (negative: none dropped). Returns the exit status,
+    // the command and melt's output, for failure messages.
+    std::string render(const std::string& arguments, int realTime = -1) const;
+
+    bool hasFrame(int number) const;
+    Picture frame(int number) const;
+
+private:
+    std::string frameName(int number) const;
+
+    std::filesystem::path path_;
+};
