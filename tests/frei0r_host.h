@@ -12,6 +12,15 @@ extern "C" {
 
 #include "tests/host.h"
 
+// Noise with alpha 255, as a clip from a camera would be.
+Picture opaqueClip(int width, int height, uint32_t seed);
+
+// The colour bytes of an RGBA picture, alpha cleared: frei0r outputs have the
+// FreeFrame picture's colours and alpha of their own.
+Picture colours(Picture picture);
+
+bool everyPixelOpaque(const Picture& picture);
+
 // qivxf_<name without "QivXF", lower case>, the frei0r library of a plug-in.
 std::string frei0rName(const std::string& pluginName);
 

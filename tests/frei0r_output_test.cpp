@@ -3,12 +3,9 @@
 // every frame; and they stack tracks by byte 3 of RGBA, so alpha must be the
 // inputs' alpha carried through the transition, opaque for opaque inputs.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,24 +63,6 @@ std::string alphaOutside(const Picture& picture, int low, int high) {
     }
     return "";
 }
-
-// A folder of its own under /tmp, removed with what it holds.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        char pattern[] = "/tmp/qivxf-copies-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 class Frei0rOutput : public ::testing::TestWithParam<std::string> {
 protected:

@@ -48,12 +48,6 @@ const Scenario kScenarios[] = {
 // QivXFPieces1 alone has no multi-frame call (function code 16).
 bool hasMultiFrameCall(const std::string& name) { return name != "QivXFPieces1"; }
 
-// The colour bytes of an RGBA picture, alpha cleared.
-Picture colours(Picture picture) {
-    for (size_t i = 3; i < picture.bytes.size(); i += kFullRange) picture.bytes[i] = 0;
-    return picture;
-}
-
 uint32_t parameterCount(const PluginLibrary& library) { return library.call(FF_GETNUMPARAMETERS); }
 
 float parameterDefault(const PluginLibrary& library, uint32_t index) {

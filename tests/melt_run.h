@@ -6,25 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/host.h"
+#include "tests/frei0r_host.h"
 
-// Noise with alpha 255, as a clip from a camera would be.
-Picture opaqueClip(int width, int height, uint32_t seed);
-
-// The colour bytes of an RGBA picture, alpha cleared.
-Picture colours(Picture picture);
-
-bool everyPixelOpaque(const Picture& picture);
-
-class MeltFolder {
+class MeltFolder : public TemporaryFolder {
 public:
-    MeltFolder();  // a new folder under /tmp
-    ~MeltFolder();
-    MeltFolder(const MeltFolder&) = delete;
-    MeltFolder& operator=(const MeltFolder&) = delete;
-
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
     // Runs melt with these arguments (quoted as the shell needs them), the
     // frei0r libraries of this build found through FREI0R_PATH, and every
     // frame written to frameNN.png from 01 on, with as many render threads as
@@ -37,6 +22,4 @@ public:
 
 private:
     std::string frameName(int number) const;
-
-    std::filesystem::path path_;
 };
