@@ -1,10 +1,8 @@
 #include "adapters/frei0r/opaque_output.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "framework/parallel.h"
 #include "framework/pixels.h"
 
 namespace {
@@ -15,7 +13,6 @@ static_assert(std::endian::native == std::endian::little, "alpha is byte 3 of an
 
 constexpr uint32_t kColourBits = 0x00FFFFFFu;
 constexpr int kAlphaShift = 24;
-constexpr size_t kPixelsPerChunk = 16384;
 
 uint32_t wordAt(const uint8_t* pixels, size_t index) {
     uint32_t word;
@@ -23,8 +20,8 @@ uint32_t wordAt(const uint8_t* pixels, size_t index) {
     return word;
 }
 
-// One run of pixels, in a function of its own so that every pointer is a
-// plain value and the loop is vectorised.
+// In a function of its own so that every pointer is a plain value and the
+// loop is vectorised.
 void blendAlphaRun(uint8_t* output, const uint8_t* from, const uint8_t* to, size_t count, int mixStep) {
     for (size_t i = 0; i < count; ++i) {
         const int a = static_cast<int>(wordAt(from, i) >> kAlphaShift);
@@ -41,16 +38,9 @@ void startFromImage(const Frame& frame) {
     if (!frame.outputOverlapsInput()) copyFrame(frame.output, frame.fromImage, frame.frameBytes);
 }
 
+// One pass on the calling thread: it is bound by memory, not arithmetic, and
+// engines already render frames on several threads of their own.
 void blendInputAlpha(uint8_t* output, const Transition& transition, size_t pixelCount) {
     if (transition.atStart() || transition.atEnd()) return;
-    const uint8_t* const from = transition.fromImage;
-    const uint8_t* const to = transition.toImage;
-    const int mixStep = transition.mixStep;
-    const int chunkCount = static_cast<int>((pixelCount + kPixelsPerChunk - 1) / kPixelsPerChunk);
-    parallelRows(chunkCount, [=](int chunk) {
-        const size_t start = static_cast<size_t>(chunk) * kPixelsPerChunk;
-        const size_t offset = 4 * start;
-        blendAlphaRun(output + offset, from + offset, to + offset,
-                      std::min(pixelCount - start, kPixelsPerChunk), mixStep);
-    });
+    blendAlphaRun(output, transition.fromImage, transition.toImage, pixelCount, transition.mixStep);
 }
