@@ -1,5 +1,7 @@
 #include "tests/melt_run.h"
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,17 +11,32 @@
 
 namespace fs = std::filesystem;
 
-std::string MeltFolder::render(const std::string& arguments, int realTime) const {
+namespace {
+
+// melt 7.12 has been seen, once in some hundred runs on a busy machine, to
+// sleep forever without having started its consumer: no frame written, one
+// thread left. Such a run is ended after this long and run once more.
+constexpr int kMeltSeconds = 120;
+constexpr int kTimedOut = 124;  // timeout's exit status
+
+}  // namespace
+
+std::string MeltFolder::render(const std::string& arguments) const {
     const fs::path log = path() / "melt.log";
     std::ostringstream command;
-    command << "FREI0R_PATH='" << QIVXF_FREI0R_DIR << "' '" << QIVXF_MELT << "' -quiet " << arguments
-            << " -consumer 'avformat:" << (path() / "frame%02d.png").string()
-            << "' vcodec=png pix_fmt=rgba real_time=" << realTime << " > '" << log.string() << "' 2>&1";
-    const int status = std::system(command.str().c_str());
+    command << "FREI0R_PATH='" << QIVXF_FREI0R_DIR << "' timeout " << kMeltSeconds << " '" << QIVXF_MELT
+            << "' -quiet " << arguments << " -consumer 'avformat:" << (path() / "frame%02d.png").string()
+            << "' vcodec=png pix_fmt=rgba real_time=-1 > '" << log.string() << "' 2>&1";
+    int status = std::system(command.str().c_str());
+    std::string note;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kTimedOut) {
+        note = "the first run did not end within " + std::to_string(kMeltSeconds) + " s; run again\n";
+        status = std::system(command.str().c_str());
+    }
     std::ifstream file(log);
     std::stringstream text;
     text << file.rdbuf();
-    return "melt status " + std::to_string(status) + ", command: " + command.str() + "\n" + text.str();
+    return note + "melt status " + std::to_string(status) + ", command: " + command.str() + "\n" + text.str();
 }
 
 std::string MeltFolder::frameName(int number) const {

@@ -12,10 +12,10 @@ class MeltFolder : public TemporaryFolder {
 public:
     // Runs melt with these arguments (quoted as the shell needs them), the
     // frei0r libraries of this build found through FREI0R_PATH, and every
-    // frame written to frameNN.png from 01 on, with as many render threads as
-    // `realTime` asks for (negative: none dropped). Returns the exit status,
-    // the command and melt's output, for failure messages.
-    std::string render(const std::string& arguments, int realTime = -1) const;
+    // frame written to frameNN.png from 01 on, one render thread dropping no
+    // frame (real_time=-1). Returns the exit status, the command and melt's
+    // output, for failure messages.
+    std::string render(const std::string& arguments) const;
 
     bool hasFrame(int number) const;
     Picture frame(int number) const;
