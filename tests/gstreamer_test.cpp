@@ -83,7 +83,7 @@ std::string rawSource(const std::filesystem::path& path) {
            " format=rgba framerate=25/1";
 }
 
-class GStreamerMix : public ::testing::TestWithParam<Mix> {
+class GStreamer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::string(QIVXF_GST_LAUNCH).empty() || std::string(QIVXF_GST_INSPECT).empty()) {
@@ -97,6 +97,21 @@ protected:
 
     TemporaryFolder folder_;
 };
+
+class GStreamerMix : public GStreamer, public ::testing::WithParamInterface<Mix> {};
+
+// "frei0r-mixer-qivxfblack1: QivXFBlack1" and so on, one line per library.
+TEST_F(GStreamer, OffersAnElementPerLibrary) {
+    const std::filesystem::path listing = folder_ / "listing";
+    ASSERT_EQ(
+        run(environment(folder_) + "'" + QIVXF_GST_INSPECT + "' frei0r > '" + listing.string() + "' 2>&1"),
+        0);
+    const std::string text = readText(listing);
+    for (const std::string& name : builtPlugins()) {
+        EXPECT_NE(text.find(elementName(name) + ": " + name + "\n"), std::string::npos) << name << "\n"
+                                                                                        << text;
+    }
+}
 
 TEST_P(GStreamerMix, DrawsTheFreeFrameColoursOpaque) {
     const Mix& mix = GetParam();
