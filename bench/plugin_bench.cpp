@@ -1,6 +1,7 @@
 // Frame costs of every plug-in library the build declares, called through
 // plugMain as a host calls it: the multi-frame call with two inputs and
-// processFrameCopy with one. Each benchmark reports the median milliseconds
+// processFrameCopy with one; with the frei0r libraries built, also their
+// f0r_update2 on 32-bit frames, as an editor's engine calls it. Each benchmark reports the median milliseconds
 // per frame and the counter "ratio": that time over the median time of one
 // memcpy of a frame of the same size, measured alongside.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "tests/host.h"
+#ifdef QIVXF_BENCH_FREI0R
+#include "tests/frei0r_host.h"
+#endif
 
 namespace {
 
@@ -141,6 +145,25 @@ void benchPlugin(benchmark::State& state, const PluginLibrary* library, Call cal
     }
 }
 
+#ifdef QIVXF_BENCH_FREI0R
+void benchFrei0r(benchmark::State& state, const std::string& name, Format format) {
+    Pictures& pictures = picturesFor(format);
+    try {
+        static std::map<std::string, std::unique_ptr<Frei0rLibrary>> loaded;
+        std::unique_ptr<Frei0rLibrary>& library = loaded[name];
+        if (!library) library = std::make_unique<Frei0rLibrary>(name);
+        Frei0rInstance instance(*library, format.width, format.height);
+        instance.set(0, kCrossFade);
+        timeFrames(state, pictures, [&] {
+            instance.update2(pictures.from, pictures.to, pictures.output);
+            return true;
+        });
+    } catch (const std::exception& error) {
+        fail(state, error.what());
+    }
+}
+#endif
+
 // Plug-ins without a multi-frame call (QivXFPieces1) answer it with a failure
 // and a message line, which is kept off the benchmark's output.
 bool hasMultiFrameCall(const PluginLibrary& library) {
@@ -180,6 +203,11 @@ void registerBenchmarks(const std::vector<std::unique_ptr<PluginLibrary>>& libra
                     format);
             }
             add(library->name() + "/copy/" + format.name(), benchPlugin, library, Call::frameCopy, format);
+#ifdef QIVXF_BENCH_FREI0R
+            if (format.bytesPerPixel == 4) {
+                add(library->name() + "/frei0r/" + format.name(), benchFrei0r, library->name(), format);
+            }
+#endif
         }
     }
 }

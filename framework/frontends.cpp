@@ -154,12 +154,16 @@ uint32_t processFrameMulti(PlugObj& instance, MultiFrame* pFrameData) {
                       output->fPixels,
                       instance.fWork.get()};
 
+    instance.fLastTransition = transition;
     if (kPlugin.beforeEnds != nullptr) kPlugin.beforeEnds(instance, frame);
     if (transition.atStart()) {
         copyFrame(frame.output, frame.fromImage, frame.frameBytes);
     } else if (transition.atEnd()) {
         copyFrame(frame.output, frame.toImage, frame.frameBytes);
     } else {
+        if (kPlugin.leavesPixelsUnwritten && instance.fBeforeUnwrittenDraw != nullptr) {
+            instance.fBeforeUnwrittenDraw(frame);
+        }
         kPlugin.draw(instance, frame);
     }
     return FF_SUCCESS;

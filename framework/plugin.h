@@ -66,6 +66,7 @@ struct PluginDefinition {
     DrawFn draw;                           // the in-between picture, into frame.output
     CreateStateFn createState = nullptr;   // effect state, built at instantiate
     DrawFn beforeEnds = nullptr;           // runs on every frame, also at the ends
+    bool leavesPixelsUnwritten = false;    // draw keeps some output bytes as they were
 };
 
 // Each plug-in library defines exactly one of these.
@@ -79,6 +80,12 @@ struct PlugObj {
     std::unique_ptr<uint8_t[]> fWork;
     DirectionState fDirection;
     std::unique_ptr<EffectState> fEffect;
+
+    // For adapters that finish the picture for their hosts: the transition of
+    // the last frame drawn, and what runs before a kernel that leaves output
+    // bytes unwritten draws (FreeFrame hosts keep the bytes they passed).
+    Transition fLastTransition = {};
+    void (*fBeforeUnwrittenDraw)(const Frame& frame) = nullptr;
 
     // The instance's own image set; only the front ends fill it.
     MultiFrame fOwnMulti = {};

@@ -7,4 +7,5 @@ const PluginDefinition kPlugin{
     .identity = identityOf("QivXFBackTime1"),
     .workBuffer = false,
     .draw = drawRowPairBlend,
+    .leavesPixelsUnwritten = true,  // the last row of an odd height
 };

@@ -16,6 +16,24 @@ uint32_t* pixelsOf(Picture& picture) { return reinterpret_cast<uint32_t*>(pictur
 
 }  // namespace
 
+Picture opaqueClip(int width, int height, uint32_t seed) {
+    Picture picture = randomPicture(width, height, 4, seed);
+    for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 255;
+    return picture;
+}
+
+Picture colours(Picture picture) {
+    for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 0;
+    return picture;
+}
+
+bool everyPixelOpaque(const Picture& picture) {
+    for (size_t i = 3; i < picture.bytes.size(); i += 4) {
+        if (picture.bytes[i] != 255) return false;
+    }
+    return true;
+}
+
 std::string frei0rName(const std::string& pluginName) {
     const std::string prefix = "QivXF";
     std::string name = pluginName.rfind(prefix, 0) == 0 ? pluginName.substr(prefix.size()) : pluginName;
@@ -24,8 +42,8 @@ std::string frei0rName(const std::string& pluginName) {
     return "qivxf_" + name;
 }
 
-Frei0rLibrary::Frei0rLibrary(const std::string& pluginName)
-    : path_(std::string(QIVXF_FREI0R_DIR) + "/" + frei0rName(pluginName) + ".so") {
+Frei0rLibrary::Frei0rLibrary(const std::string& pluginName, const std::string& folder)
+    : path_(folder + "/" + frei0rName(pluginName) + ".so") {
     handle_ = openLibrary(path_);
     resolve(init, "f0r_init");
     resolve(deinit, "f0r_deinit");

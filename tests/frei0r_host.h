@@ -7,12 +7,23 @@
 #include "adapters/frei0r/frei0r_abi.h"
 #include "tests/host.h"
 
+// Noise with alpha 255, as a clip from a camera would be.
+Picture opaqueClip(int width, int height, uint32_t seed);
+
+// The colour bytes of an RGBA picture, alpha cleared: frei0r outputs have the
+// FreeFrame picture's colours and alpha of their own.
+Picture colours(Picture picture);
+
+bool everyPixelOpaque(const Picture& picture);
+
 // qivxf_<name without "QivXF", lower case>, the frei0r library of a plug-in.
 std::string frei0rName(const std::string& pluginName);
 
 class Frei0rLibrary {
 public:
-    explicit Frei0rLibrary(const std::string& pluginName);  // from the build's frei0r folder
+    // From the build's frei0r folder, or from another: a copy of a library
+    // loads as a library of its own, with state of its own.
+    explicit Frei0rLibrary(const std::string& pluginName, const std::string& folder = QIVXF_FREI0R_DIR);
     ~Frei0rLibrary();
     Frei0rLibrary(const Frei0rLibrary&) = delete;
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;

@@ -1,7 +1,8 @@
 // Every frei0r library, loaded with dlopen and driven through its f0r_ entry
 // points as an editor's engine does, against the plug-in's FreeFrame library:
-// the same identity and parameters, and the same pictures as its multi-frame
-// call with input 1 as the from-image and input 2 as the to-image.
+// the same identity and parameters, and the same colours as its multi-frame
+// call with input 1 as the from-image and input 2 as the to-image. Alpha and
+// the bytes a kernel leaves unwritten are frei0r's own (frei0r_output_test.cpp).
 //
 // Each library draws from its own random generator, which starts from the same
 // state when the library is loaded (every test runs in a process of its own).
@@ -184,15 +185,17 @@ TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
             PluginInstance freeframe(*freeframe_, size.width, size.height, kFullRange);
             setOthers(scenario, count, frei0r, freeframe);
             Picture actual(size.width, size.height, kFullRange);
-            Picture expected(size.width, size.height, kFullRange);
             for (const float crossFade : scenario.crossFades) {
                 frei0r.set(0, crossFade);
                 freeframe.set(0, crossFade);
                 frei0r.update2(first, second, actual);
+                // Bytes a kernel leaves unwritten keep the from-image, input 1
+                // here: QivXFBackTime1, the one such kernel, has no direction.
+                Picture expected = first;
                 ASSERT_EQ(freeframe.processMulti(first, &second, expected), FF_SUCCESS);
-                ASSERT_EQ(actual, expected) << size.width << "x" << size.height << ", " << scenario.what
+                ASSERT_EQ(colours(actual), colours(expected)) << size.width << "x" << size.height << ", " << scenario.what
                                             << ", Cross Fade " << crossFade << ": "
-                                            << firstDifference(actual, expected);
+                                            << firstDifference(colours(actual), colours(expected));
             }
         }
     }
@@ -209,16 +212,17 @@ TEST_P(EveryFrei0rLibrary, UpdateWithOneInputDrawsWhatProcessFrameCopyDraws) {
         frei0r.set(0, crossFade);
         freeframe.set(0, crossFade);
         Picture actual(size.width, size.height, kFullRange);
-        Picture expected(size.width, size.height, kFullRange);
+        Picture expected = input;  // as the in-place processFrame leaves unwritten bytes
         frei0r.update(input, actual);
         ASSERT_EQ(freeframe.processFrameCopy(input, expected), FF_SUCCESS);
-        EXPECT_EQ(actual, expected) << "Cross Fade " << crossFade << ": " << firstDifference(actual, expected);
+        EXPECT_EQ(colours(actual), colours(expected))
+            << "Cross Fade " << crossFade << ": " << firstDifference(colours(actual), colours(expected));
     }
 }
 
-// Engines may hand one buffer as an input and as the output. Kernels may
-// leave pixels as the output held them (QivXFBackTime1's last row at odd
-// heights), so the separate output starts as that input too.
+// Engines may hand one buffer as an input and as the output. Bytes a kernel
+// leaves unwritten (QivXFBackTime1's last row at odd heights) hold the
+// from-image, input 1, whichever input the output shares.
 TEST_P(EveryFrei0rLibrary, OutputMayBeAnInput) {
     const Size size{37, 23};
     const Picture first = randomPicture(size.width, size.height, kFullRange, 31);
@@ -229,7 +233,7 @@ TEST_P(EveryFrei0rLibrary, OutputMayBeAnInput) {
         inPlace.set(0, 0.45);
         inPlace.update2(sharesFirst ? shared : first, sharesFirst ? second : shared, shared);
 
-        Picture expected = sharesFirst ? first : second;
+        Picture expected = first;
         if (hasMultiFrameCall(GetParam())) {
             PluginInstance separate(*freeframe_, size.width, size.height, kFullRange);
             separate.set(0, 0.45f);
@@ -239,8 +243,8 @@ TEST_P(EveryFrei0rLibrary, OutputMayBeAnInput) {
             separate.set(0, 0.45);
             separate.update2(first, second, expected);
         }
-        EXPECT_EQ(shared, expected) << (sharesFirst ? "input 1: " : "input 2: ")
-                                    << firstDifference(shared, expected);
+        EXPECT_EQ(colours(shared), colours(expected))
+            << (sharesFirst ? "input 1: " : "input 2: ") << firstDifference(colours(shared), colours(expected));
     }
 }
 
@@ -287,7 +291,7 @@ TEST(Frei0rNoise, ReverseRedAndBlueActOnTheirOwnRgbaBytes) {
     Picture expected(size.width, size.height, kFullRange);
     frei0r.update2(first, second, actual);
     ASSERT_EQ(freeframe.processMulti(first, &second, expected), FF_SUCCESS);
-    EXPECT_EQ(actual, expected) << firstDifference(actual, expected);
+    EXPECT_EQ(colours(actual), colours(expected)) << firstDifference(colours(actual), colours(expected));
     EXPECT_EQ(frei0r.get(kReverseRed), 1.0);
     EXPECT_EQ(frei0r.get(kReverseBlue), 0.0);
 }

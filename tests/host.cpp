@@ -33,6 +33,14 @@ std::string firstDifference(const Picture& actual, const Picture& expected) {
     return "identical";
 }
 
+TemporaryFolder::TemporaryFolder() {
+    char pattern[] = "/tmp/qivxf-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a folder under /tmp");
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
+
 StderrCapture::StderrCapture() {
     std::fflush(stderr);
     char path[] = "/tmp/qivxf-stderr-XXXXXX";

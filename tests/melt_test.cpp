@@ -1,27 +1,23 @@
 // The frei0r libraries in a real editor engine: MLT's melt mixes two PNG
-// clips through a plug-in, and a frame from the middle of the mix must equal,
-// byte for byte, the same transition drawn through the FreeFrame library's
-// plugMain. melt renders a hard cut and still exits 0 when it cannot load a
-// mixer, so only the pixels tell whether the plug-in ran.
+// clips through a plug-in, and a frame from the middle of the mix must have,
+// byte for byte, the colours of the same transition drawn through the
+// FreeFrame library's plugMain, and be as opaque as the clips. melt renders a
+// hard cut and still exits 0 when it cannot load a mixer, so only the pixels
+// tell whether the plug-in ran.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/frei0r_host.h"
+#include "tests/melt_run.h"
 #include "tools/png_file.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Odd and not a multiple of 8 in both directions.
 constexpr int kWidth = 69;
@@ -37,27 +33,13 @@ constexpr int kMiddleOfMix = kLastFrameOfA + kMixFrames / 2;
 constexpr int kFirstFrameOfB = kLastFrameOfA + kMixFrames + 1;
 
 // A frame-exact profile at the clips' size, so that nothing is scaled.
-void writeProfile(const fs::path& path) {
+void writeProfile(const std::filesystem::path& path) {
     std::ofstream profile(path);
     profile << "description=QivXF test\nframe_rate_num=25\nframe_rate_den=1\n"
             << "width=" << kWidth << "\nheight=" << kHeight << "\nprogressive=1\n"
             << "sample_aspect_num=1\nsample_aspect_den=1\n"
             << "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight << "\n"
             << "colorspace=709\n";
-}
-
-// Opaque noise, as a clip from a camera would be.
-Picture opaqueClip(uint32_t seed) {
-    Picture picture = randomPicture(kWidth, kHeight, 4, seed);
-    for (size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = 255;
-    return picture;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 class MeltMix : public ::testing::TestWithParam<std::string> {
@@ -67,52 +49,34 @@ protected:
         if (std::find(built.begin(), built.end(), GetParam()) == built.end()) {
             GTEST_SKIP() << GetParam() << " is not built yet";
         }
-        char pattern[] = "/tmp/qivxf-melt-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
     }
 
-    void TearDown() override {
-        if (!directory_.empty()) fs::remove_all(directory_);
-    }
-
-    // Renders clip A mixed into clip B, every frame a PNG file; returns melt's log.
+    // Renders clip A mixed into clip B; returns melt's log.
     std::string renderMix() const {
-        writeProfile(directory_ / "profile");
-        std::ostringstream command;
-        command << "FREI0R_PATH='" << QIVXF_FREI0R_DIR << "' '" << QIVXF_MELT << "' -quiet -profile '"
-                << (directory_ / "profile").string() << "' '" << (directory_ / "a.png").string()
-                << "' out=" << kClipFrames - 1 << " '" << (directory_ / "b.png").string()
-                << "' out=" << kClipFrames - 1 << " -mix " << kMixFrames << " -mixer frei0r."
-                << frei0rName(GetParam()) << " 'Cross Fade=" << kCrossFade << "' -consumer 'avformat:"
-                << (directory_ / "frame%02d.png").string() << "' vcodec=png pix_fmt=rgba > '"
-                << (directory_ / "melt.log").string() << "' 2>&1";
-        const int status = std::system(command.str().c_str());
-        return "melt status " + std::to_string(status) + ", command: " + command.str() + "\n" +
-               readFile(directory_ / "melt.log");
+        writeProfile(folder_ / "profile");
+        std::ostringstream arguments;
+        arguments << "-profile '" << (folder_ / "profile").string() << "' '" << (folder_ / "a.png").string()
+                  << "' out=" << kClipFrames - 1 << " '" << (folder_ / "b.png").string()
+                  << "' out=" << kClipFrames - 1 << " -mix " << kMixFrames << " -mixer frei0r."
+                  << frei0rName(GetParam()) << " 'Cross Fade=" << kCrossFade << "'";
+        return folder_.render(arguments.str());
     }
 
-    Picture frame(int number) const {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame%02d.png", number);
-        return readPng((directory_ / name).string(), 4);
-    }
-
-    fs::path directory_;
+    MeltFolder folder_;
 };
 
 TEST_P(MeltMix, MiddleFrameIsTheFreeFrameTransition) {
-    const Picture clipA = opaqueClip(51);
-    const Picture clipB = opaqueClip(52);
-    writePng((directory_ / "a.png").string(), clipA);
-    writePng((directory_ / "b.png").string(), clipB);
+    const Picture clipA = opaqueClip(kWidth, kHeight, 51);
+    const Picture clipB = opaqueClip(kWidth, kHeight, 52);
+    writePng((folder_ / "a.png").string(), clipA);
+    writePng((folder_ / "b.png").string(), clipB);
 
     const std::string log = renderMix();
-    ASSERT_TRUE(fs::exists(directory_ / "frame08.png")) << log;
+    ASSERT_TRUE(folder_.hasFrame(8)) << log;
     // The clips themselves pass through the engine unchanged...
-    const Picture beforeMix = frame(kLastFrameOfA);
+    const Picture beforeMix = folder_.frame(kLastFrameOfA);
     ASSERT_EQ(beforeMix, clipA) << firstDifference(beforeMix, clipA) << "\n" << log;
-    const Picture afterMix = frame(kFirstFrameOfB);
+    const Picture afterMix = folder_.frame(kFirstFrameOfB);
     ASSERT_EQ(afterMix, clipB) << firstDifference(afterMix, clipB) << "\n" << log;
 
     // ...so the mix must be exactly the plug-in's picture.
@@ -122,8 +86,10 @@ TEST_P(MeltMix, MiddleFrameIsTheFreeFrameTransition) {
     const Picture expected = instance.render(clipA, clipB);
     ASSERT_NE(expected, clipA);
     ASSERT_NE(expected, clipB);
-    const Picture mixed = frame(kMiddleOfMix);
-    EXPECT_EQ(mixed, expected) << firstDifference(mixed, expected) << "\n" << log;
+    const Picture mixed = folder_.frame(kMiddleOfMix);
+    EXPECT_EQ(colours(mixed), colours(expected)) << firstDifference(colours(mixed), colours(expected)) << "\n"
+                                                 << log;
+    EXPECT_TRUE(everyPixelOpaque(mixed));
 }
 
 // Plug-ins whose picture depends on the current inputs and Cross Fade alone,

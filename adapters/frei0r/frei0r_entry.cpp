@@ -11,6 +11,7 @@
 #include <new>
 
 #include "adapters/frei0r/entry_points.h"
+#include "adapters/frei0r/opaque_output.h"
 #include "adapters/frei0r/parameters.h"
 #include "framework/handlers.h"
 
@@ -24,9 +25,9 @@ struct Frei0rInstance {
     PlugObj* plug;
     FrameImage images[3];  // input 1, input 2, output: the host's buffers, per update
     MultiFrame frames;
-    // Only for plug-ins without the multi-frame call: their kernels take an
-    // output that is no input, as the front ends' own output image is, so an
-    // engine's in-place update is drawn here first.
+    // An engine's in-place update is drawn here first: some kernels take an
+    // output that is no input, as the front ends' own output image is, and
+    // the output's alpha is blended from the inputs after the kernel drew.
     std::unique_ptr<uint8_t[]> separateOutput;
 };
 
@@ -53,17 +54,12 @@ bool overlaps(const uint8_t* a, const uint8_t* b, size_t bytes) {
 }
 
 // Where the kernel draws: the host's output, or the separate output when the
-// kernel needs one and the host passed an input as the output. The separate
-// output starts as the host's output, as the front ends' output image does.
+// host passed an input as the output. Every byte of it is written.
 uint8_t* drawTarget(Frei0rInstance& instance, uint8_t* output) {
     const size_t bytes = instance.plug->frameBytes();
-    uint8_t* separate = instance.separateOutput.get();
-    if (separate == nullptr) return output;
     const bool sharesInput = overlaps(output, instance.images[0].fPixels, bytes) ||
                              overlaps(output, instance.images[1].fPixels, bytes);
-    if (!sharesInput) return output;
-    std::memcpy(separate, output, bytes);
-    return separate;
+    return sharesInput ? instance.separateOutput.get() : output;
 }
 
 // With no second input (a filter-style call) both roles are the first input.
@@ -75,10 +71,10 @@ void run(Frei0rInstance& instance, const uint32_t* first, const uint32_t* second
     uint8_t* const hostOutput = bytesOf(output);
     uint8_t* const target = drawTarget(instance, hostOutput);
     instance.images[2].fPixels = target;
-    const uint32_t result = processFrameMulti(*instance.plug, &instance.frames);
-    if (target != hostOutput && result == FF_SUCCESS) {
-        std::memcpy(hostOutput, target, instance.plug->frameBytes());
-    }
+    if (processFrameMulti(*instance.plug, &instance.frames) != FF_SUCCESS) return;
+    const PlugObj& plug = *instance.plug;
+    blendInputAlpha(target, plug.fLastTransition, static_cast<size_t>(plug.width()) * plug.height());
+    if (target != hostOutput) std::memcpy(hostOutput, target, plug.frameBytes());
 }
 
 }  // namespace
@@ -114,8 +110,9 @@ frei0r::Instance f0r_construct(unsigned int width, unsigned int height) {
     const VideoInfoStruct video{width, height, FF_DEPTH_32, kTopLeftOrigin};
     PlugObj* plug = instantiate(&video);
     if (plug == nullptr) return nullptr;
+    plug->fBeforeUnwrittenDraw = startFromImage;
     auto* instance = new (std::nothrow) Frei0rInstance{plug, {}, {}, nullptr};
-    if (instance != nullptr && !kPlugin.identity.multiFrameCall) {
+    if (instance != nullptr) {
         instance->separateOutput.reset(new (std::nothrow) uint8_t[plug->frameBytes()]);
         if (instance->separateOutput == nullptr) {
             delete instance;
