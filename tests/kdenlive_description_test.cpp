@@ -91,7 +91,7 @@ TEST_P(KdenliveDescription, NamesTheFrei0rTransitionAsKdenlivesOwnDo) {
     EXPECT_EQ(attribute(root_, "id"), service);
     EXPECT_FALSE(hasAttribute(root_, "type")) << "a typed transition is not offered as a composition";
 
-    const f0r_plugin_info_t info = library_->info();
+    const frei0r::PluginInfo info = library_->info();
     ASSERT_NE(child(root_, "name"), nullptr);
     EXPECT_EQ(textOf(child(root_, "name")), info.name);
     ASSERT_NE(child(root_, "description"), nullptr);
