@@ -29,7 +29,9 @@ void check(int code, const std::string& what) {
 
 Input openInput(const std::string& path) {
     AVFormatContext* context = nullptr;
-    check(avformat_open_input(&context, path.c_str(), nullptr, nullptr), "cannot open \"" + path + "\"");
+    const int opened = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+    if (opened == AVERROR_EOF) throw std::runtime_error("\"" + path + "\" ends before its first frame");
+    check(opened, "cannot open \"" + path + "\"");
     Input input(context);
     check(avformat_find_stream_info(context, nullptr), "cannot read \"" + path + "\"");
     return input;

@@ -69,6 +69,8 @@ void mix(const MixOptions& options) {
     const OutputShape shape{first.width, first.height, first.pixelAspect};
 
     const std::optional<SoundFormat> sound = soundOf(first, second);
+    // From before the output file exists, so that a signal never leaves it behind.
+    const StopOnSignals stopOnSignals;
     MediaWriter writer(options.output,
                        {shape.width, shape.height, shape.pixelAspect, timeline.frameRate, options.codec, options.crf},
                        sound);
@@ -78,12 +80,10 @@ void mix(const MixOptions& options) {
         soundMix.emplace(first, second, writer, timeline.sampleAt(timeline.transitionStart, sampleRate),
                          timeline.sampleAt(timeline.transitionStart + timeline.transitionFrames, sampleRate));
     }
-    const double halfFrame = timeline.secondsAt(1) / 2;
-    VideoSource firstVideo(first, shape, halfFrame);
-    VideoSource secondVideo(second, shape, halfFrame);
+    VideoSource firstVideo(first, shape);
+    VideoSource secondVideo(second, shape);
     TransitionDrawer drawer(library, shape.width, shape.height, parameters, parameterIndex(plugin, "Cross Fade"));
 
-    const StopOnSignals stopOnSignals;
     const int64_t transitionEnd = timeline.transitionStart + timeline.transitionFrames;
     Progress progress(size_t(timeline.totalFrames));
     for (int64_t frame = 0; frame < timeline.totalFrames; ++frame) {
@@ -108,7 +108,7 @@ void mix(const MixOptions& options) {
 
 void runMix(const std::vector<std::string>& arguments) {
     // FFmpeg's libraries report through the tool's own one-line errors.
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_level(AV_LOG_FATAL);
     const MixOptions options = parseMixOptions(arguments);
     if (options.help) std::fputs(mixUsageText(), stdout);
     else mix(options);

@@ -30,8 +30,8 @@ Fit fitInto(int width, int height, AVRational aspect, const OutputShape& shape) 
 
 }  // namespace
 
-VideoSource::VideoSource(const ClipInfo& clip, const OutputShape& shape, double tolerance)
-    : clip_(clip), shape_(shape), tolerance_(tolerance), decoder_(clip.path, AVMEDIA_TYPE_VIDEO),
+VideoSource::VideoSource(const ClipInfo& clip, const OutputShape& shape)
+    : clip_(clip), shape_(shape), halfFrame_(0.5 / av_q2d(clip.frameRate)), decoder_(clip.path, AVMEDIA_TYPE_VIDEO),
       picture_(shape.width, shape.height, kBytesPerPixel) {
     hasNext_ = advance();
     if (!hasNext_) throw std::runtime_error("\"" + clip.path + "\" has no video frames to decode");
@@ -52,7 +52,7 @@ double VideoSource::startOf(const AVFrame& frame) {
 }
 
 const Picture& VideoSource::frameAt(double seconds) {
-    while (hasNext_ && (!hasLatest_ || nextStart_ <= seconds + tolerance_)) {
+    while (hasNext_ && (!hasLatest_ || nextStart_ <= seconds + halfFrame_)) {
         av_frame_unref(latest_.get());
         av_frame_move_ref(latest_.get(), next_.get());
         hasLatest_ = true;

@@ -17,13 +17,13 @@ struct OutputShape {
 
 class VideoSource {
 public:
-    // `tolerance`: how far, in seconds, a frame may start after the time asked
-    // for and still be shown then (half an output frame rounds to nearest).
-    VideoSource(const ClipInfo& clip, const OutputShape& shape, double tolerance);
+    VideoSource(const ClipInfo& clip, const OutputShape& shape);
 
-    // The picture on screen `seconds` after the clip's first frame: the last
-    // frame starting no later than that (within the tolerance); the last
-    // frame stays after the end. Times must not go back.
+    // The picture `seconds` after the clip's first frame: the frame whose
+    // start is nearest (a frame starting up to half a frame period later
+    // counts), so that a clip at the output's rate maps frame to frame and
+    // others drop or repeat frames evenly; the last frame stays after the
+    // end. Times must not go back.
     const Picture& frameAt(double seconds);
 
 private:
@@ -33,7 +33,7 @@ private:
 
     ClipInfo clip_;
     OutputShape shape_;
-    double tolerance_;
+    double halfFrame_;  // half of the clip's frame period, in seconds
     StreamDecoder decoder_;
     ffmpeg::Frame next_ = ffmpeg::newFrame();  // decoded, not yet on screen
     ffmpeg::Frame latest_ = ffmpeg::newFrame();  // the one whose time has come
