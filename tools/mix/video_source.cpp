@@ -7,7 +7,10 @@ namespace {
 
 constexpr int kBytesPerPixel = 4;
 constexpr AVPixelFormat kPluginFormat = AV_PIX_FMT_BGR0;
-constexpr int kScaling = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// Full-resolution chroma for the plug-ins' RGB. Accurate rounding on top of
+// it takes swscale's plain C path: four times the time of decoding a 1080p
+// frame, against a tenth without it.
+constexpr int kScaling = SWS_BICUBIC | SWS_FULL_CHR_H_INT;
 
 struct Fit {
     int width;
