@@ -59,6 +59,8 @@ int soundStreamCount(const std::string& path) {
     return count;
 }
 
+std::string streamCodecs(const std::string& path) { return probe(path, "-show_entries stream=codec_name"); }
+
 double rmsLevel(const std::vector<float>& samples, size_t from, size_t to) {
     double sum = 0;
     for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];

@@ -21,5 +21,8 @@ std::vector<float> decodedSound(const std::string& path, int sampleRate);
 double containerSeconds(const std::string& path);
 int soundStreamCount(const std::string& path);
 
+// The codec names of the file's streams in order, one line each ("h264\naac\n").
+std::string streamCodecs(const std::string& path);
+
 // Root mean square of samples [from, to).
 double rmsLevel(const std::vector<float>& samples, size_t from, size_t to);

@@ -275,17 +275,41 @@ TEST(Mix, NoSoundNoSoundStream) {
     EXPECT_EQ(soundStreamCount(folder.file("out.mkv")), 0);
 }
 
-// The default for .mp4: H.264 and AAC, which any player shows.
-TEST(Mix, Mp4IsH264WithAac) {
+struct ContainerCase {
+    const char* what;
+    std::string file;
+    std::vector<std::string> options;
+    std::string codecs;  // as ffprobe names the streams
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.what; }
+
+class MixContainers : public ::testing::TestWithParam<ContainerCase> {};
+
+// The extension chooses the container and its usual codecs; --codec overrides.
+TEST_P(MixContainers, CodecsFromTheExtension) {
+    const ContainerCase& c = GetParam();
     const TempFolder folder;
-    const ToolRun run = runTool({"mix", Clips::get().file("a.mkv"), Clips::get().file("b.mkv"), "--transition",
-                                 "QivXFCircle1", "-o", folder.file("out.mp4")});
+    std::vector<std::string> arguments{"mix", Clips::get().file("a.mkv"), Clips::get().file("b.mkv"),
+                                       "--transition", "QivXFCircle1", "-o", folder.file(c.file)};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ToolRun run = runTool(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(decodedFrames(folder.file("out.mp4"), kWidth, kHeight).size(), 30u);
-    EXPECT_NEAR(containerSeconds(folder.file("out.mp4")), 3.0, 0.05);
-    EXPECT_EQ(soundStreamCount(folder.file("out.mp4")), 1);
+    EXPECT_EQ(streamCodecs(folder.file(c.file)), c.codecs);
+    EXPECT_EQ(decodedFrames(folder.file(c.file), kWidth, kHeight).size(), 30u);
+    EXPECT_NEAR(containerSeconds(folder.file(c.file)), 3.0, 0.05);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixContainers,
+    ::testing::Values(ContainerCase{"Mp4", "out.mp4", {}, "h264\naac\n"},
+                      ContainerCase{"Matroska", "out.mkv", {}, "h264\naac\n"},
+                      ContainerCase{"WebM", "out.webm", {}, "vp9\nopus\n"},
+                      ContainerCase{"ChosenCodecAndQuality", "out.mkv", {"--codec", "libvpx-vp9", "--crf", "40"},
+                                    "vp9\naac\n"},
+                      ContainerCase{"Lossless", "out.mkv", {"--codec", "ffv1"}, "ffv1\nflac\n"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // Ctrl-C while writing: the unfinished file is removed, none takes the name.
 TEST(Mix, InterruptLeavesNoFile) {
