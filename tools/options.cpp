@@ -19,6 +19,7 @@ const char kUsage[] =
     "usage: qivxf list [--plugins DIR]\n"
     "       qivxf render NAME (--sheet FILE | --frames DIR | --animation FILE) [options]\n"
     "       qivxf sheet [--sheet FILE] [options]\n"
+    "       qivxf mix A B --transition NAME -o OUT [options]   (qivxf mix --help)\n"
     "       qivxf --help | --version\n"
     "\n"
     "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
@@ -91,13 +92,9 @@ std::vector<float> faderValues(const std::string& text) {
 }
 
 std::pair<std::string, float> setting(const std::string& text) {
-    const size_t equals = text.rfind('=');
-    if (equals == std::string::npos || equals == 0) {
-        throw UsageError("--set needs \"Name=value\", not \"" + text + "\"");
-    }
-    const std::string name = text.substr(0, equals);
-    if (name == "Cross Fade") throw UsageError("Cross Fade is set by --steps or --fader, not --set");
-    return {name, unitValue(text.substr(equals + 1), "--set \"" + name + "\"")};
+    std::pair<std::string, float> named = parameterSetting(text);
+    if (named.first == "Cross Fade") throw UsageError("Cross Fade is set by --steps or --fader, not --set");
+    return named;
 }
 
 // The options each command accepts besides --plugins.
@@ -150,6 +147,15 @@ void checkCombination(const Options& options) {
 }
 
 }  // namespace
+
+std::pair<std::string, float> parameterSetting(const std::string& text) {
+    const size_t equals = text.rfind('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw UsageError("--set needs \"Name=value\", not \"" + text + "\"");
+    }
+    const std::string name = text.substr(0, equals);
+    return {name, unitValue(text.substr(equals + 1), "--set \"" + name + "\"")};
+}
 
 const char* usageText() { return kUsage; }
 

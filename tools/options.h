@@ -32,6 +32,10 @@ struct Options {
 // Reads and checks the command line; throws UsageError with a one-line message.
 Options parseOptions(const std::vector<std::string>& arguments);
 
+// "Name=value" of --set: a parameter's exact name and a value from 0 to 1.
+// Throws UsageError.
+std::pair<std::string, float> parameterSetting(const std::string& text);
+
 // The help text.
 const char* usageText();
 

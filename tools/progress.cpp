@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -35,7 +36,11 @@ void Progress::note(const std::string& text) {
 void Progress::draw() {
     const size_t filled = done_ * kBarWidth / total_;
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
-    std::fprintf(stderr, "\r[%s] %zu/%zu", bar.c_str(), done_, total_);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double perSecond = double(done_) / seconds;
+    const long left = std::lround(double(total_ - done_) / perSecond);
+    std::fprintf(stderr, "\r[%s] %zu/%zu  %.1f frames/s  %ld:%02ld left\033[K", bar.c_str(), done_, total_,
+                 perSecond, left / 60, left % 60);
     std::fflush(stderr);
     shown_ = true;
 }

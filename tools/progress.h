@@ -1,5 +1,6 @@
-// A progress bar on standard error for renders that take more than a moment;
-// silent when standard error is not a terminal.
+// A progress bar on standard error for renders that take more than a moment:
+// frames done, frames a second and time left; silent when standard error is
+// not a terminal.
 #pragma once
 
 #include <chrono>

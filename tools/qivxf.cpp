@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/mix/mix_command.h"
 #include "tools/plugin_folder.h"
 #include "tools/usage_error.h"
 
@@ -15,6 +16,10 @@ constexpr int kRunFailed = 1;
 constexpr int kBadUsage = 2;
 
 void run(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] == "mix") {
+        runMix({arguments.begin() + 1, arguments.end()});
+        return;
+    }
     Options options = parseOptions(arguments);
     if (options.command == "help") {
         std::fputs(usageText(), stdout);
