@@ -45,23 +45,13 @@ double seconds(const std::string& text, const std::string& option, bool zeroAllo
     return value;
 }
 
-int crf(const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < 0 || value > kMaxCrf) {
-        throw UsageError("--crf must be a whole number from 0 to " + std::to_string(kMaxCrf) + ", not \"" + text + "\"");
-    }
-    return int(value);
-}
-
 void apply(MixOptions& options, const std::string& option, const std::string& value) {
     if (option == "--transition") options.transition = value;
     else if (option == "-o" || option == "--output") options.output = value;
     else if (option == "--duration") options.duration = seconds(value, option, false);
     else if (option == "--offset") options.offset = seconds(value, option, true);
     else if (option == "--codec") options.codec = value;
-    else if (option == "--crf") options.crf = crf(value);
+    else if (option == "--crf") options.crf = wholeNumber(value, option, 0, kMaxCrf);
     else if (option == "--plugins") options.pluginFolder = value;
     else if (option == "--set") {
         options.settings.push_back(parameterSetting(value));
