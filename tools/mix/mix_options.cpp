@@ -31,7 +31,8 @@ const char kMixUsage[] =
     "  --set \"Name=value\"   a parameter of the plug-in, value 0 to 1\n"
     "  --codec NAME         video encoder, e.g. libx264, libvpx-vp9, ffv1 (lossless)\n"
     "  --crf N              constant quality of libx264 or libvpx (lower is better)\n"
-    "  --plugins DIR        folder of plug-in libraries (default: this build's)\n";
+    "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
+    "                       ../lib/freeframe from where qivxf is)\n";
 
 double seconds(const std::string& text, const std::string& option, bool zeroAllowed) {
     errno = 0;
