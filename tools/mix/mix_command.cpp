@@ -19,8 +19,6 @@
 
 namespace {
 
-// The clips' frames reach the plug-in as FFmpeg's bgr0, 4-byte pixels.
-constexpr int kBytesPerPixel = 4;
 constexpr bool kTwoInputs = false;  // one input only for a library without the multi-frame call
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -81,7 +79,7 @@ void mix(const MixOptions& options) {
     VideoSource firstVideo(first, shape);
     VideoSource secondVideo(second, shape);
     Progress progress(size_t(timeline.totalFrames));
-    TransitionDrawer drawer(opened, shape.width, shape.height, kBytesPerPixel, parameters, kTwoInputs, progress);
+    TransitionDrawer drawer(opened, shape.width, shape.height, VideoSource::kBytesPerPixel, parameters, kTwoInputs, progress);
 
     const int64_t transitionEnd = timeline.transitionStart + timeline.transitionFrames;
     for (int64_t frame = 0; frame < timeline.totalFrames; ++frame) {
