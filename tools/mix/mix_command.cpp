@@ -56,8 +56,7 @@ std::optional<SoundFormat> soundOf(const ClipInfo& first, const ClipInfo& second
 }
 
 void mix(const MixOptions& options) {
-    const OpenPlugin opened =
-        openPlugin(options.transition, options.pluginFolder.empty() ? pluginFolderBesideProgram() : options.pluginFolder);
+    const OpenPlugin opened = openPlugin(options.transition, pluginFolder(options.pluginFolder));
     const auto parameters = parameterValues(opened.info, options.settings);
     const ClipInfo first = probeClip(options.first);
     const ClipInfo second = probeClip(options.second);
