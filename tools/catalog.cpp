@@ -118,3 +118,10 @@ uint32_t parameterIndex(const PluginInfo& plugin, const std::string& name) {
     }
     throw UsageError(plugin.name + " has no parameter \"" + name + "\"; it has " + joined(names));
 }
+
+std::vector<std::pair<uint32_t, float>> parameterValues(const PluginInfo& plugin,
+                                                        const std::vector<std::pair<std::string, float>>& settings) {
+    std::vector<std::pair<uint32_t, float>> values;
+    for (const auto& [name, value] : settings) values.emplace_back(parameterIndex(plugin, name), value);
+    return values;
+}

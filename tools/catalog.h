@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin_host.h"
@@ -49,3 +50,8 @@ OpenPlugin openPlugin(const std::string& name, const std::string& folder);
 // The index of the parameter with exactly this name; throws UsageError
 // naming the parameters the plug-in has.
 uint32_t parameterIndex(const PluginInfo& plugin, const std::string& name);
+
+// The settings (name, value) as (index, value); throws UsageError as
+// parameterIndex does.
+std::vector<std::pair<uint32_t, float>> parameterValues(const PluginInfo& plugin,
+                                                        const std::vector<std::pair<std::string, float>>& settings);

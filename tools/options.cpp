@@ -50,17 +50,6 @@ float unitValue(const std::string& text, const std::string& what) {
     return value;
 }
 
-int wholeNumber(const std::string& text, const std::string& what, int low, int high) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high) {
-        throw UsageError(what + " must be a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not \"" + text + "\"");
-    }
-    return int(value);
-}
-
 FrameSize frameSize(const std::string& text) {
     const size_t cross = text.find('x');
     const std::string bad = "--size must be WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) +
@@ -155,6 +144,17 @@ std::pair<std::string, float> parameterSetting(const std::string& text) {
     }
     const std::string name = text.substr(0, equals);
     return {name, unitValue(text.substr(equals + 1), "--set \"" + name + "\"")};
+}
+
+int wholeNumber(const std::string& text, const std::string& what, int low, int high) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high) {
+        throw UsageError(what + " must be a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + text + "\"");
+    }
+    return int(value);
 }
 
 const char* usageText() { return kUsage; }

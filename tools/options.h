@@ -36,6 +36,10 @@ Options parseOptions(const std::vector<std::string>& arguments);
 // Throws UsageError.
 std::pair<std::string, float> parameterSetting(const std::string& text);
 
+// A whole number from low to high, the whole text and nothing else; throws
+// UsageError naming the option `what`.
+int wholeNumber(const std::string& text, const std::string& what, int low, int high);
+
 // The help text.
 const char* usageText();
 

@@ -33,7 +33,7 @@ void renderOverview(const Options& options) {
             const OpenPlugin opened(plugin.name, options.pluginFolder);
             rows.push_back({opened.info.name, {}});
             const FrameSink sink = [&](size_t, const Picture& frame) { rows.back().frames.push_back(frame); };
-            const bool oneInput = runTransition(opened.library, inputs.from, inputs.to, settings, sink, progress);
+            const bool oneInput = runTransition(opened, inputs.from, inputs.to, settings, sink, progress);
             rows.back().oneInput = oneInput && !settings.single;
         }
         writePng(options.sheetFile, composeSheet(sheetCaption(options), faderLabels(settings.fader), rows));

@@ -5,7 +5,8 @@
 
 namespace fs = std::filesystem;
 
-std::string pluginFolderBesideProgram() {
+std::string pluginFolder(const std::string& named) {
+    if (!named.empty()) return named;
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error) throw std::runtime_error("cannot tell where qivxf is (" + error.message() + "); use --plugins DIR");

@@ -29,7 +29,7 @@ void run(const std::vector<std::string>& arguments) {
         std::puts("qivxf " QIVXF_VERSION);
         return;
     }
-    if (options.pluginFolder.empty()) options.pluginFolder = pluginFolderBesideProgram();
+    options.pluginFolder = pluginFolder(options.pluginFolder);
     if (options.command == "list") listPlugins(options);
     else if (options.command == "render") renderTransition(options);
     else renderOverview(options);

@@ -28,9 +28,7 @@ RunSettings settingsFor(const PluginInfo& plugin, const Options& options) {
     RunSettings settings;
     settings.fader = faderSequence(options, options.animationFile.empty() ? kDefaultSteps : kAnimationSteps);
     settings.single = options.single;
-    for (const auto& [name, value] : options.settings) {
-        settings.parameters.emplace_back(parameterIndex(plugin, name), value);
-    }
+    settings.parameters = parameterValues(plugin, options.settings);
     return settings;
 }
 
@@ -38,7 +36,6 @@ RunSettings settingsFor(const PluginInfo& plugin, const Options& options) {
 
 void renderTransition(const Options& options) {
     const OpenPlugin opened = openPlugin(options.plugin, options.pluginFolder);
-    const PluginLibrary& library = opened.library;
     const PluginInfo& plugin = opened.info;
     const RunSettings settings = settingsFor(plugin, options);
     if (!options.sheetFile.empty()) requireFolderOf(options.sheetFile);
@@ -56,7 +53,7 @@ void renderTransition(const Options& options) {
             if (!options.sheetFile.empty()) row.frames.push_back(frame);
             if (animation) animation->add(frame, index == 0 || index == last ? kAnimationEndTime : kAnimationFrameTime);
         };
-        const bool oneInput = runTransition(library, inputs.from, inputs.to, settings, sink, progress);
+        const bool oneInput = runTransition(opened, inputs.from, inputs.to, settings, sink, progress);
         row.oneInput = oneInput && !settings.single;
         if (!options.sheetFile.empty()) {
             writePng(options.sheetFile, composeSheet(sheetCaption(options), faderLabels(settings.fader), {row}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/plugin_host.h"
+#include "tools/catalog.h"
 #include "tools/progress.h"
 
 struct RunSettings {
@@ -18,10 +19,9 @@ struct RunSettings {
 
 using FrameSink = std::function<void(size_t index, const Picture& frame)>;
 
-// Renders every fader value between `from` and `to` (unused when single),
-// hands each frame to the sink and advances the progress bar. A library
-// that refuses the multi-frame call is driven through processFrameCopy with
-// one input, which it notes through the progress bar. Whether the frames
-// were drawn with one input. A frame call that fails is a std::runtime_error.
-bool runTransition(const PluginLibrary& library, const Picture& from, const Picture& to,
-                   const RunSettings& settings, const FrameSink& sink, Progress& progress);
+// Renders every fader value between `from` and `to` (unused with one
+// input), hands each frame to the sink and advances the progress bar.
+// Whether the frames were drawn with one input (asked for, or a library
+// without the multi-frame call). A frame call that fails is a std::runtime_error.
+bool runTransition(const OpenPlugin& plugin, const Picture& from, const Picture& to, const RunSettings& settings,
+                   const FrameSink& sink, Progress& progress);

@@ -13,11 +13,13 @@
 #include "tools/mix/mix_timeline.h"
 #include "tools/plugin_folder.h"
 #include "tools/mix/sound_mix.h"
-#include "tools/mix/transition_drawer.h"
 #include "tools/mix/video_source.h"
 #include "tools/progress.h"
+#include "tools/transition_drawer.h"
 
 namespace {
+
+constexpr bool kTwoInputs = false;  // one input only for a library without the multi-frame call
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -45,12 +47,6 @@ private:
     struct sigaction oldTerminate_{};
 };
 
-std::vector<std::pair<uint32_t, float>> parameterValues(const PluginInfo& plugin, const MixOptions& options) {
-    std::vector<std::pair<uint32_t, float>> values;
-    for (const auto& [name, value] : options.settings) values.emplace_back(parameterIndex(plugin, name), value);
-    return values;
-}
-
 // The first clip's sound format, or the second's when only it has sound.
 std::optional<SoundFormat> soundOf(const ClipInfo& first, const ClipInfo& second) {
     for (const ClipInfo* clip : {&first, &second}) {
@@ -60,11 +56,8 @@ std::optional<SoundFormat> soundOf(const ClipInfo& first, const ClipInfo& second
 }
 
 void mix(const MixOptions& options) {
-    const OpenPlugin opened =
-        openPlugin(options.transition, options.pluginFolder.empty() ? pluginFolderBesideProgram() : options.pluginFolder);
-    const PluginLibrary& library = opened.library;
-    const PluginInfo& plugin = opened.info;
-    const auto parameters = parameterValues(plugin, options);
+    const OpenPlugin opened = openPlugin(options.transition, pluginFolder(options.pluginFolder));
+    const auto parameters = parameterValues(opened.info, options.settings);
     const ClipInfo first = probeClip(options.first);
     const ClipInfo second = probeClip(options.second);
     const MixTimeline timeline = planMix(first, second, options.duration, options.offset);
@@ -84,10 +77,10 @@ void mix(const MixOptions& options) {
     }
     VideoSource firstVideo(first, shape);
     VideoSource secondVideo(second, shape);
-    TransitionDrawer drawer(library, shape.width, shape.height, parameters, parameterIndex(plugin, "Cross Fade"));
+    Progress progress(size_t(timeline.totalFrames));
+    TransitionDrawer drawer(opened, shape.width, shape.height, VideoSource::kBytesPerPixel, parameters, kTwoInputs, progress);
 
     const int64_t transitionEnd = timeline.transitionStart + timeline.transitionFrames;
-    Progress progress(size_t(timeline.totalFrames));
     for (int64_t frame = 0; frame < timeline.totalFrames; ++frame) {
         if (stopSignal != 0) throw std::runtime_error("stopped; \"" + options.output + "\" not written");
         const double secondsInSecond = timeline.secondsAt(frame - timeline.transitionStart);

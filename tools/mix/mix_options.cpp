@@ -31,7 +31,8 @@ const char kMixUsage[] =
     "  --set \"Name=value\"   a parameter of the plug-in, value 0 to 1\n"
     "  --codec NAME         video encoder, e.g. libx264, libvpx-vp9, ffv1 (lossless)\n"
     "  --crf N              constant quality of libx264 or libvpx (lower is better)\n"
-    "  --plugins DIR        folder of plug-in libraries (default: this build's)\n";
+    "  --plugins DIR        folder of plug-in libraries (default: ../plugins or\n"
+    "                       ../lib/freeframe from where qivxf is)\n";
 
 double seconds(const std::string& text, const std::string& option, bool zeroAllowed) {
     errno = 0;
@@ -45,23 +46,13 @@ double seconds(const std::string& text, const std::string& option, bool zeroAllo
     return value;
 }
 
-int crf(const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < 0 || value > kMaxCrf) {
-        throw UsageError("--crf must be a whole number from 0 to " + std::to_string(kMaxCrf) + ", not \"" + text + "\"");
-    }
-    return int(value);
-}
-
 void apply(MixOptions& options, const std::string& option, const std::string& value) {
     if (option == "--transition") options.transition = value;
     else if (option == "-o" || option == "--output") options.output = value;
     else if (option == "--duration") options.duration = seconds(value, option, false);
     else if (option == "--offset") options.offset = seconds(value, option, true);
     else if (option == "--codec") options.codec = value;
-    else if (option == "--crf") options.crf = crf(value);
+    else if (option == "--crf") options.crf = wholeNumber(value, option, 0, kMaxCrf);
     else if (option == "--plugins") options.pluginFolder = value;
     else if (option == "--set") {
         options.settings.push_back(parameterSetting(value));

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kBytesPerPixel = 4;
 constexpr AVPixelFormat kPluginFormat = AV_PIX_FMT_BGR0;
 // Full-resolution chroma for the plug-ins' RGB. Accurate rounding on top of
 // it takes swscale's plain C path: four times the time of decoding a 1080p

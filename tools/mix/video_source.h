@@ -17,6 +17,8 @@ struct OutputShape {
 
 class VideoSource {
 public:
+    static constexpr int kBytesPerPixel = 4;  // of the pictures handed out
+
     VideoSource(const ClipInfo& clip, const OutputShape& shape);
 
     // The picture `seconds` after the clip's first frame: the frame whose
