@@ -24,17 +24,26 @@ install(FILES docs/transitions.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qivxf)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "QivXF developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Twenty-two video transitions as FreeFrame 1.0 and frei0r plug-ins")
 set(CPACK_PACKAGE_DESCRIPTION "Real-time video transition plug-ins: fades, wipes, lines, zooms and \
 distortions, each a FreeFrame 1.0 plug-in (lib/freeframe) and a frei0r mixer2 library \
-(lib/frei0r-1) for MLT, Kdenlive, Shotcut and GStreamer, with the qivxf tool that lists \
+(lib/frei0r-1) for MLT, Kdenlive and GStreamer, with the qivxf tool that lists \
 and renders them.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # What the libraries and the tool link: the C and C++ runtimes, GCC's OpenMP
-# runtime and libpng (the tool).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgomp1, libstdc++6, libpng16-16")
+# runtime and libpng (the tool), and libwebp or FFmpeg's libraries where the
+# tool was built with them. dpkg-shlibdeps (dpkg-dev) lists exactly what the
+# packed files need; without it the package declares the four every build links.
+find_program(QIVXF_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QIVXF_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgomp1, libstdc++6, libpng16-16")
+    message(STATUS "QivXF: no dpkg-shlibdeps (dpkg-dev): a Debian package made by cpack declares "
+                   "libc6, libgomp1, libstdc++6 and libpng16-16 only, whatever else the tool links")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
