@@ -47,20 +47,38 @@ std::vector<uint8_t> noisePicture(size_t bytes, uint32_t seed) {
     return picture;
 }
 
+// Parameter indices are looked up by name, so the script fits every plug-in.
+// The lines are those of a library's first load in a fresh process: the
+// random generator of QivXFNoise1, QivXFPixels1 and QivXFPixels2 lives as
+// long as the process and carries on where an earlier load left it.
 class Script {
 public:
     explicit Script(const PluginModule& module) : module_(module) {}
 
     std::string run() {
         identity();
-        const int sizes[][2] = {{33, 17}, {64, 36}};
+        // Odd and even sides, a single row, a single column and a single pixel.
+        const int sizes[][2] = {{33, 17}, {64, 36}, {1, 9}, {12, 1}, {1, 1}, {16, 15}};
         for (int bytesPerPixel : {3, 4}) {
             for (const auto& size : sizes) frames(size[0], size[1], bytesPerPixel);
         }
+        for (int bytesPerPixel : {3, 4}) faderSequences(bytesPerPixel);
+        twoInstances();
+        switchRebuilds();
         return out_.str();
     }
 
 private:
+    // A live instance and the two pictures it is given.
+    struct Instance {
+        void* id;
+        int width;
+        int height;
+        int bytesPerPixel;
+        std::vector<uint8_t> from;
+        std::vector<uint8_t> to;
+    };
+
     void identity() {
         const auto* info = static_cast<const PluginInfoStruct*>(module_.call(FF_GETINFO, nullptr).PointerValue);
         if (info == nullptr) throw std::runtime_error("no info record");
@@ -70,8 +88,8 @@ private:
             static_cast<const PluginExtendedInfoStruct*>(module_.call(FF_GETEXTENDEDINFO, nullptr).PointerValue);
         out_ << "version " << extended->PluginMajorVersion << '.' << extended->PluginMinorVersion << ' '
              << extended->Description << '\n';
+        out_ << "about " << extended->About << '\n';
         paramCount_ = module_.call(FF_GETNUMPARAMETERS, 0u);
-        crossFade_ = -1;
         for (uint32_t index = 0; index < paramCount_; ++index) {
             FFMixed value{};
             value.UIntValue = index;
@@ -79,80 +97,199 @@ private:
             const float defaultValue = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             out_ << "param " << index << ' ' << name << ' ' << defaultValue << ' '
                  << module_.call(FF_GETPARAMETERTYPE, index) << '\n';
-            if (std::strcmp(name, "Cross Fade") == 0) crossFade_ = static_cast<int>(index);
+            names_.emplace_back(name);
         }
+        hasMultiFrame_ = hasMultiFrameCall();
+        out_ << "multi-frame call " << (hasMultiFrame_ ? "yes" : "no") << '\n';
     }
 
-    void set(void* instance, uint32_t index, float value) {
+    int indexOf(const char* name) const {
+        for (size_t index = 0; index < names_.size(); ++index) {
+            if (names_[index] == name) return static_cast<int>(index);
+        }
+        return -1;
+    }
+
+    // Whether function code 16 draws: a 1 x 1 frame through it answers 0.
+    bool hasMultiFrameCall() {
+        const Instance probe = instantiate(1, 1, 4);
+        std::vector<uint8_t> output(4);
+        const bool drawn = multi(probe, probe.from.data(), probe.to.data(), output.data()) == FF_SUCCESS;
+        end(probe);
+        return drawn;
+    }
+
+    void set(void* instance, int index, float value) {
+        if (index < 0) return;
         SetParameterStruct record{};
-        record.ParameterNumber = index;
+        record.ParameterNumber = static_cast<uint32_t>(index);
         record.NewParameterValue.FloatValue = value;
         module_.call(FF_SETPARAMETER, &record, instance);
     }
 
     // Every parameter other than the fader: its default, 0, 1, or a spread of values.
     void applySetting(void* instance, int setting) {
+        const int crossFade = indexOf("Cross Fade");
         for (uint32_t index = 0; index < paramCount_; ++index) {
-            if (static_cast<int>(index) == crossFade_) continue;
+            if (static_cast<int>(index) == crossFade) continue;
             FFMixed value{};
             value.UIntValue = index;
             float chosen = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             if (setting == 1) chosen = 0.0f;
             if (setting == 2) chosen = 1.0f;
             if (setting == 3) chosen = static_cast<float>((index * 37 + 13) % 100) / 100.0f;
-            set(instance, index, chosen);
+            set(instance, static_cast<int>(index), chosen);
         }
     }
 
-    void frames(int width, int height, int bytesPerPixel) {
+    Instance instantiate(int width, int height, int bytesPerPixel) {
         VideoInfoStruct video{uint32_t(width), uint32_t(height), bytesPerPixel == 4 ? 2u : 1u, 1u};
         const FFMixed answer = module_.call(FF_INSTANTIATE, &video);
         if (answer.PointerValue == nullptr || answer.UIntValue == FF_FAIL) throw std::runtime_error("instantiate failed");
-        void* instance = answer.PointerValue;
         const size_t bytes = size_t(width) * height * bytesPerPixel;
-        const std::vector<uint8_t> from = noisePicture(bytes, 1u + width);
-        const std::vector<uint8_t> to = noisePicture(bytes, 7u + height);
-        const float faders[] = {0.0f, 0.1f, 0.37f, 0.5f, 0.73f, 1.0f, 0.6f};
-        for (int setting = 0; setting < 4; ++setting) {
-            applySetting(instance, setting);
-            for (float fader : faders) {
-                if (crossFade_ >= 0) set(instance, uint32_t(crossFade_), fader);
-                std::ostringstream label;
-                label << width << 'x' << height << 'x' << bytesPerPixel << " setting " << setting << " fader "
-                      << fader;
-                threeCalls(instance, label.str(), width, height, bytesPerPixel, from, to);
-            }
-        }
-        module_.call(FF_DEINSTANTIATE, 0u, instance);
+        return {answer.PointerValue, width, height, bytesPerPixel, noisePicture(bytes, 1u + width),
+                noisePicture(bytes, 7u + height)};
     }
 
-    void threeCalls(void* instance, const std::string& label, int width, int height, int bytesPerPixel,
-                    const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
-        std::vector<uint8_t> frame = from;
-        uint32_t answer = module_.call(FF_PROCESSFRAME, frame.data(), instance).UIntValue;
-        line(label, "frame", answer, frame);
+    void end(const Instance& instance) { module_.call(FF_DEINSTANTIATE, 0u, instance.id); }
 
-        std::vector<uint8_t> output(from.size(), 0x5A);
-        void* inputs[1] = {const_cast<uint8_t*>(from.data())};
-        ProcessFrameCopyStruct copy{1, inputs, output.data()};
-        answer = module_.call(FF_PROCESSFRAMECOPY, &copy, instance).UIntValue;
-        line(label, "copy", answer, output);
+    static std::string sizeLabel(const Instance& instance) {
+        std::ostringstream label;
+        label << instance.width << 'x' << instance.height << 'x' << instance.bytesPerPixel;
+        return label.str();
+    }
 
-        std::vector<uint8_t> multiOutput(from.size(), 0x5A);
-        FrameImage images[3] = {
-            {kFormatRgb, bytesPerPixel, const_cast<uint8_t*>(from.data()), width, height, nullptr, {0, 0}},
-            {kFormatRgb, bytesPerPixel, const_cast<uint8_t*>(to.data()), width, height, nullptr, {0, 0}},
-            {kFormatRgb, bytesPerPixel, multiOutput.data(), width, height, nullptr, {0, 0}}};
+    void frames(int width, int height, int bytesPerPixel) {
+        const Instance instance = instantiate(width, height, bytesPerPixel);
+        const float faders[] = {0.0f, 0.1f, 0.37f, 0.5f, 0.73f, 1.0f, 0.6f};
+        for (int setting = 0; setting < 4; ++setting) {
+            applySetting(instance.id, setting);
+            for (float fader : faders) {
+                set(instance.id, indexOf("Cross Fade"), fader);
+                std::ostringstream label;
+                label << sizeLabel(instance) << " setting " << setting << " fader " << fader;
+                threeCalls(instance, label.str());
+            }
+        }
+        end(instance);
+    }
+
+    // The fader up through both ends and back down, as a host moves it, under
+    // each combination of Ping Pong and Reverse: the direction state carries
+    // from frame to frame.
+    void faderSequences(int bytesPerPixel) {
+        const float faders[] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f, 0.7f, 0.4f, 0.4f, 0.1f, 0.0f, 0.3f, 0.6f, 0.55f};
+        for (float pingPong : {0.0f, 1.0f}) {
+            for (float reverse : {0.0f, 1.0f}) {
+                const Instance instance = instantiate(29, 19, bytesPerPixel);
+                set(instance.id, indexOf("Ping Pong"), pingPong);
+                set(instance.id, indexOf("Reverse"), reverse);
+                int step = 0;
+                for (float fader : faders) {
+                    set(instance.id, indexOf("Cross Fade"), fader);
+                    std::ostringstream label;
+                    label << sizeLabel(instance) << " ping pong " << pingPong << " reverse " << reverse << " step "
+                          << step++ << " fader " << fader;
+                    twoInputCall(instance, label.str());
+                }
+                end(instance);
+            }
+        }
+    }
+
+    // Two live instances of other geometry and settings, their frames taking
+    // turns: neither may see the other's state.
+    void twoInstances() {
+        Instance first = instantiate(31, 18, 4);
+        Instance second = instantiate(18, 31, 3);
+        applySetting(first.id, 3);
+        applySetting(second.id, 2);
+        const float faders[] = {0.25f, 0.5f, 0.9f, 0.3f};
+        int step = 0;
+        for (float fader : faders) {
+            set(first.id, indexOf("Cross Fade"), fader);
+            set(second.id, indexOf("Cross Fade"), 1.0f - fader);
+            twoInputCall(first, "two instances, first, step " + std::to_string(step));
+            twoInputCall(second, "two instances, second, step " + std::to_string(step));
+            ++step;
+        }
+        end(second);
+        end(first);
+    }
+
+    // "Switch" changing side deals new positions, at the ends of the fader too.
+    void switchRebuilds() {
+        const int switchIndex = indexOf("Switch");
+        if (switchIndex < 0) return;
+        const Instance instance = instantiate(40, 30, 4);
+        const float steps[][2] = {{0.5f, 0.0f}, {0.5f, 0.7f}, {0.5f, 0.9f}, {0.0f, 0.2f},
+                                  {0.5f, 0.2f}, {1.0f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.1f}};
+        int step = 0;
+        for (const auto& fadeAndSwitch : steps) {
+            set(instance.id, indexOf("Cross Fade"), fadeAndSwitch[0]);
+            set(instance.id, switchIndex, fadeAndSwitch[1]);
+            std::ostringstream label;
+            label << sizeLabel(instance) << " switch step " << step++ << " fader " << fadeAndSwitch[0] << " switch "
+                  << fadeAndSwitch[1];
+            twoInputCall(instance, label.str());
+        }
+        end(instance);
+    }
+
+    FrameImage image(const Instance& instance, const uint8_t* pixels) {
+        return {kFormatRgb, instance.bytesPerPixel, const_cast<uint8_t*>(pixels), instance.width, instance.height,
+                nullptr, {0, 0}};
+    }
+
+    uint32_t multi(const Instance& instance, const uint8_t* first, const uint8_t* second, uint8_t* output) {
+        FrameImage images[3] = {image(instance, first), image(instance, second), image(instance, output)};
         MultiFrame record{};
-        record.fNumInputs = 2;
+        record.fNumInputs = second != nullptr ? 2 : 1;
         record.fInputs[0] = &images[0];
         record.fInputs[1] = &images[1];
         record.fNumOutputs = 1;
         record.fOutputs[0] = &images[2];
-        answer = module_.call(QIV_PROCESSFRAMEMULTI, &record, instance).UIntValue;
-        line(label, "multi", answer, multiOutput);
+        return module_.call(QIV_PROCESSFRAMEMULTI, &record, instance.id).UIntValue;
     }
 
+    uint32_t copy(const Instance& instance, const uint8_t* input, uint8_t* output) {
+        void* inputs[1] = {const_cast<uint8_t*>(input)};
+        ProcessFrameCopyStruct record{1, inputs, output};
+        return module_.call(FF_PROCESSFRAMECOPY, &record, instance.id).UIntValue;
+    }
+
+    // The two-input call where there is one, else processFrameCopy.
+    void twoInputCall(const Instance& instance, const std::string& label) {
+        std::vector<uint8_t> output(instance.from.size(), 0x5A);
+        const uint32_t answer = hasMultiFrame_ ? multi(instance, instance.from.data(), instance.to.data(), output.data())
+                                               : copy(instance, instance.from.data(), output.data());
+        line(label, hasMultiFrame_ ? "multi" : "copy", answer, output);
+    }
+
+    // Every frame call, with separate buffers and with the output in place of
+    // an input, as hosts are allowed to hand them.
+    void threeCalls(const Instance& instance, const std::string& label) {
+        std::vector<uint8_t> frame = instance.from;
+        uint32_t answer = module_.call(FF_PROCESSFRAME, frame.data(), instance.id).UIntValue;
+        line(label, "frame", answer, frame);
+
+        std::vector<uint8_t> output(instance.from.size(), 0x5A);
+        line(label, "copy", copy(instance, instance.from.data(), output.data()), output);
+        std::vector<uint8_t> inPlace = instance.from;
+        line(label, "copy in place", copy(instance, inPlace.data(), inPlace.data()), inPlace);
+
+        std::vector<uint8_t> multiOutput(instance.from.size(), 0x5A);
+        answer = multi(instance, instance.from.data(), instance.to.data(), multiOutput.data());
+        line(label, "multi", answer, multiOutput);
+        std::vector<uint8_t> single(instance.from.size(), 0x5A);
+        line(label, "multi one input", multi(instance, instance.from.data(), nullptr, single.data()), single);
+        std::vector<uint8_t> first = instance.from;
+        answer = multi(instance, first.data(), instance.to.data(), first.data());
+        line(label, "multi output is input 1", answer, first);
+        std::vector<uint8_t> second = instance.to;
+        answer = multi(instance, instance.from.data(), second.data(), second.data());
+        line(label, "multi output is input 2", answer, second);
+    }
     void line(const std::string& label, const char* call, uint32_t answer, const std::vector<uint8_t>& picture) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(picture)));
@@ -162,7 +299,8 @@ private:
     const PluginModule& module_;
     std::ostringstream out_;
     uint32_t paramCount_ = 0;
-    int crossFade_ = -1;
+    std::vector<std::string> names_;
+    bool hasMultiFrame_ = false;
 };
 
 std::string readFile(const std::string& path) {
