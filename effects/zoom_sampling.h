@@ -10,7 +10,7 @@
 
 #include "framework/parallel.h"
 #include "framework/pixels.h"
-#include "framework/plugin.h"
+#include "effects/transition.h"
 
 // One axis of a sampling grid: the coordinate of the first column (or row)
 // and what is added to it for each next one, in double precision. The
@@ -61,7 +61,7 @@ inline unsigned greyOf(const uint8_t* pixel) {
 // split into bands of consecutive rows that sample the same to-image row.
 // Each band is recorded at its first row as the row after its end; the other
 // rows of a band record themselves, an empty band.
-struct ZoomTables : EffectState {
+struct ZoomTables : TransitionState {
     ZoomTables(int width, int height)
         : toColumns(new uint32_t[static_cast<size_t>(width)]),
           fromColumns(new uint32_t[static_cast<size_t>(width)]),
@@ -76,12 +76,12 @@ struct ZoomTables : EffectState {
     std::unique_ptr<int[]> bandEnds;
 };
 
-inline std::unique_ptr<EffectState> createZoomTables(const PlugObj& instance) {
-    return std::make_unique<ZoomTables>(instance.width(), instance.height());
+inline std::unique_ptr<TransitionState> createZoomTables(const FrameGeometry& geometry, const ParameterValues&) {
+    return std::make_unique<ZoomTables>(geometry.width, geometry.height);
 }
 
 template <class Sample>
-inline void walkColumns(uint32_t* offsets, SampleAxis axis, const Frame& frame, Sample sample) {
+inline void walkColumns(uint32_t* offsets, SampleAxis axis, const FrameContext& frame, Sample sample) {
     double coordinate = axis.start;
     for (int column = 0; column < frame.width; ++column) {
         offsets[column] = static_cast<uint32_t>(sample(coordinate, frame.width) * frame.bytesPerPixel);
@@ -138,7 +138,7 @@ inline void storeThreeBytePixels(uint8_t* out, const uint8_t* chunk, int count) 
 // once for the whole band, the from-image samples once per from-image row.
 // A row that samples the same from-image row as the row above repeats it.
 template <int kBytesPerPixel, class PixelRule>
-void drawBand(const ZoomTables& tables, const Frame& frame, uint8_t* canvas, int firstRow, int endRow,
+void drawBand(const ZoomTables& tables, const FrameContext& frame, uint8_t* canvas, int firstRow, int endRow,
               const PixelRule& rule) {
     const int* fromRows = tables.fromRows.get();
     const auto repeatsRowAbove = [&](int row) { return row > firstRow && fromRows[row] == fromRows[row - 1]; };
@@ -171,23 +171,22 @@ void drawBand(const ZoomTables& tables, const Frame& frame, uint8_t* canvas, int
 
 // Draws rule(fromPixel, toPixel, outputPixel) for every output pixel, with
 // the two samples the grid gives it, on four-byte pixels. The rule reads
-// pixels other than the one it writes, so the picture goes to the work buffer
-// when the output is also an input. Rows are shared among threads, each
+// pixels other than the one it writes, so the output must not be an input
+// (the definitions say so). Rows are shared among threads, each
 // drawing the band that starts at it; the split depends on the frame size
 // only, as in the other row loops.
 template <class PixelRule>
-void drawZoomPair(PlugObj& instance, const Frame& frame, const ZoomGrid& grid, PixelRule rule) {
-    ZoomTables& tables = instance.effect<ZoomTables>();
+void drawZoomPair(const FrameContext& frame, const ZoomGrid& grid, PixelRule rule) {
+    ZoomTables& tables = frame.stateAs<ZoomTables>();
     walkColumns(tables.toColumns.get(), grid.toColumns, frame, clampedSample);
     walkColumns(tables.fromColumns.get(), grid.fromColumns, frame, wrappedSample);
     walkRows(tables, grid, frame.height);
     const int* bandEnds = tables.bandEnds.get();
-    uint8_t* canvas = frame.canvas();
+    uint8_t* canvas = frame.output;
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
         constexpr int kBytesPerPixel = decltype(pixelSize)::value;
         parallelRows(frame.height, [&](int row) {
             if (bandEnds[row] > row) drawBand<kBytesPerPixel>(tables, frame, canvas, row, bandEnds[row], rule);
         });
     });
-    frame.finish(canvas);
 }

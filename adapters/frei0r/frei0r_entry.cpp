@@ -1,7 +1,7 @@
 // The plug-in as a frei0r mixer2: the frei0r entry points over the framework's
-// instance and kernel. A frei0r instance is a framework instance at the frame
-// size with 32-bit pixels; each update hands the kernel the host's two inputs
-// and output through the multi-frame path, so no frame is copied on the way.
+// transition instance, at the frame size with 32-bit pixels; each update hands
+// the render path the host's two inputs and output, so no frame is copied on
+// the way.
 
 // The header declares the entry points with C linkage in mind and without a
 // visibility; the libraries are built with hidden symbols and export these.
@@ -14,78 +14,30 @@ extern "C" {
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "adapters/frei0r/parameters.h"
-#include "framework/handlers.h"
-
-static_assert(everyParameterExplained(), "a parameter of the family has no frei0r explanation");
+#include "framework/render.h"
 
 namespace {
 
-constexpr uint32_t kTopLeftOrigin = 1;  // frei0r frames start with the top row
+using Frei0rInstance = TransitionInstance;
 
-struct Frei0rInstance {
-    PlugObj* plug;
-    FrameImage images[3];  // input 1, input 2, output: the host's buffers, per update
-    MultiFrame frames;
-    // Only for plug-ins without the multi-frame call: their kernels take an
-    // output that is no input, as the front ends' own output image is, so an
-    // engine's in-place update is drawn here first.
-    std::unique_ptr<uint8_t[]> separateOutput;
-};
+bool validParameter(int index) { return index >= 0 && index < kTransition.parameterCount; }
 
-FrameImage hostImage(const PlugObj& plug) {
-    return FrameImage{kFormatRgb, 4, nullptr, plug.width(), plug.height(), nullptr, {}};
+float& valueOf(f0r_instance_t handle, int index) {
+    return static_cast<Frei0rInstance*>(handle)->parameterValues[parameterSlot(kTransition, index)];
 }
 
-bool validParameter(int index) {
-    return index >= 0 && static_cast<uint32_t>(index) < kPlugin.identity.paramCount;
-}
-
-ParamSlot& slotOf(Frei0rInstance& instance, int index) {
-    return instance.plug->fParams[parameterSlot(kPlugin.identity, index)];
-}
-
-// The kernels only read inputs; the image record has one pointer type for both.
-uint8_t* bytesOf(const uint32_t* pixels) {
-    return reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels));
-}
-
-bool overlaps(const uint8_t* a, const uint8_t* b, size_t bytes) {
-    const auto start = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p); };
-    return b != nullptr && start(a) < start(b) + bytes && start(b) < start(a) + bytes;
-}
-
-// Where the kernel draws: the host's output, or the separate output when the
-// kernel needs one and the host passed an input as the output. The separate
-// output starts as the host's output, as the front ends' output image does.
-uint8_t* drawTarget(Frei0rInstance& instance, uint8_t* output) {
-    const size_t bytes = instance.plug->frameBytes();
-    uint8_t* separate = instance.separateOutput.get();
-    if (separate == nullptr) return output;
-    const bool sharesInput = overlaps(output, instance.images[0].fPixels, bytes) ||
-                             overlaps(output, instance.images[1].fPixels, bytes);
-    if (!sharesInput) return output;
-    std::memcpy(separate, output, bytes);
-    return separate;
-}
+// The kernels only read inputs; frei0r frames are RGBA, 4 bytes a pixel.
+const uint8_t* bytesOf(const uint32_t* pixels) { return reinterpret_cast<const uint8_t*>(pixels); }
 
 // With no second input (a filter-style call) both roles are the first input.
 void run(Frei0rInstance& instance, const uint32_t* first, const uint32_t* second, uint32_t* output) {
     if (first == nullptr || output == nullptr) return;
-    instance.images[0].fPixels = bytesOf(first);
-    instance.images[1].fPixels = bytesOf(second);
-    instance.frames.fNumInputs = second != nullptr ? 2 : 1;
-    uint8_t* const hostOutput = bytesOf(output);
-    uint8_t* const target = drawTarget(instance, hostOutput);
-    instance.images[2].fPixels = target;
-    const uint32_t result = processFrameMulti(*instance.plug, &instance.frames);
-    if (target != hostOutput && result == FF_SUCCESS) {
-        std::memcpy(hostOutput, target, instance.plug->frameBytes());
-    }
+    renderFrame(instance, bytesOf(first), bytesOf(second != nullptr ? second : first),
+                reinterpret_cast<uint8_t*>(output));
 }
 
 }  // namespace
@@ -97,56 +49,36 @@ int f0r_init() { return 1; }
 void f0r_deinit() {}
 
 void f0r_get_plugin_info(f0r_plugin_info_t* info) {
-    const IdentityRow& identity = kPlugin.identity;
-    info->name = identity.name;
+    info->name = kTransition.name;
     info->author = "QivXF";
     info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
     info->color_model = F0R_COLOR_MODEL_RGBA8888;
     info->frei0r_version = FREI0R_MAJOR_VERSION;
     info->major_version = 3;
-    info->minor_version = static_cast<int>(identity.minorVersion);
-    info->num_params = static_cast<int>(identity.paramCount);
-    info->explanation = identity.description;
+    info->minor_version = static_cast<int>(kTransition.minorVersion);
+    info->num_params = kTransition.parameterCount;
+    info->explanation = kTransition.description;
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int index) {
     if (!validParameter(index)) return;
-    const char* name = kPlugin.identity.params[index].fName;
-    info->name = name;
+    const ParameterSpec& spec = kTransition.parameters[index];
+    info->name = spec.name;
     info->type = F0R_PARAM_DOUBLE;
-    info->explanation = parameterExplanation(name);
+    info->explanation = spec.explanation;
 }
 
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
-    const VideoInfoStruct video{width, height, FF_DEPTH_32, kTopLeftOrigin};
-    PlugObj* plug = instantiate(&video);
-    if (plug == nullptr) return nullptr;
-    auto* instance = new (std::nothrow) Frei0rInstance{plug, {}, {}, nullptr};
-    if (instance != nullptr && !kPlugin.identity.multiFrameCall) {
-        instance->separateOutput.reset(new (std::nothrow) uint8_t[plug->frameBytes()]);
-        if (instance->separateOutput == nullptr) {
-            delete instance;
-            instance = nullptr;
-        }
-    }
-    if (instance == nullptr) {
-        deInstantiate(plug);
+    // Sides beyond the int range are refused as an empty frame is.
+    const auto side = [](unsigned int length) { return length > INT32_MAX ? 0 : static_cast<int>(length); };
+    try {
+        return createTransitionInstance(FrameGeometry{side(width), side(height), 4, false}).release();
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    for (FrameImage& image : instance->images) image = hostImage(*plug);
-    instance->frames.fInputs[0] = &instance->images[0];
-    instance->frames.fInputs[1] = &instance->images[1];
-    instance->frames.fNumOutputs = 1;
-    instance->frames.fOutputs[0] = &instance->images[2];
-    return instance;
 }
 
-void f0r_destruct(f0r_instance_t handle) {
-    auto* instance = static_cast<Frei0rInstance*>(handle);
-    if (instance == nullptr) return;
-    deInstantiate(instance->plug);
-    delete instance;
-}
+void f0r_destruct(f0r_instance_t handle) { delete static_cast<Frei0rInstance*>(handle); }
 
 // Values are stored as given, as far as a float holds them (a double beyond its
 // range would not convert); the kernel clamps them into [0, 1] on every frame.
@@ -154,12 +86,12 @@ void f0r_set_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
     if (handle == nullptr || param == nullptr || !validParameter(index)) return;
     const double value = *static_cast<const f0r_param_double*>(param);
     const double representable = std::clamp(value, double{-FLT_MAX}, double{FLT_MAX});  // NaN stays NaN
-    slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue = static_cast<float>(representable);
+    valueOf(handle, index) = static_cast<float>(representable);
 }
 
 void f0r_get_param_value(f0r_instance_t handle, f0r_param_t param, int index) {
     if (handle == nullptr || param == nullptr || !validParameter(index)) return;
-    *static_cast<f0r_param_double*>(param) = slotOf(*static_cast<Frei0rInstance*>(handle), index).fValue;
+    *static_cast<f0r_param_double*>(param) = valueOf(handle, index);
 }
 
 void f0r_update(f0r_instance_t handle, double, const uint32_t* inframe, uint32_t* outframe) {

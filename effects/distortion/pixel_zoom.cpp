@@ -7,15 +7,13 @@
 
 namespace {
 
-constexpr int kCrop = 3;
-constexpr int kMixSinMix = 5;  // "Sin Mix" (4) is shown to the host but draws nothing
 constexpr double kHalfPi = 1.5707963267948966;
 
 // The to-image is magnified 1/p times about its centre. The from-image is
 // shrunk p * W + 1 times across and p * H + 1 times down at Crop 0 and keeps
 // its size at Crop 1; W² and H² are whole frames added to keep its
 // coordinates positive for the wrap.
-ZoomGrid pixelZoomGrid(const Frame& frame, double crop) {
+ZoomGrid pixelZoomGrid(const FrameContext& frame, double crop) {
     const double p = frame.position;
     const double width = frame.width;
     const double height = frame.height;
@@ -41,16 +39,16 @@ int blendAmount(double p, double mixSinMix) {
 
 }  // namespace
 
-void drawPixelZoom(PlugObj& instance, const Frame& frame) {
-    const ZoomGrid grid = pixelZoomGrid(frame, instance.param(kCrop));
+void drawPixelZoom(const FrameContext& frame) {
+    const ZoomGrid grid = pixelZoomGrid(frame, frame.parameters["crop"]);
     // Per pixel: the to-image is multiplied by the from-image's grey, lightened
     // by (255 - v)/256 towards white; the from-image is pulled towards that
     // product by v/256 and the result back towards the to-image by
     // (255 - v)/256. The fourth byte goes from the to-image towards the
     // from-image by v/256.
-    const unsigned blend = blendAmount(frame.position, instance.param(kMixSinMix));
+    const unsigned blend = blendAmount(frame.position, frame.parameters["mixSinMix"]);
     const unsigned toWeight = 255 - blend;
-    drawZoomPair(instance, frame, grid, [blend, toWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+    drawZoomPair(frame, grid, [blend, toWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
         const unsigned lightGrey = narrowBlend(greyOf(from), 255, toWeight);
         for (int channel = 0; channel < 3; ++channel) {
             const unsigned product = static_cast<uint16_t>(to[channel] * lightGrey) >> 8;

@@ -4,7 +4,7 @@
 #include "framework/parallel.h"
 #include "framework/pixels.h"
 
-void drawRowPairBlend(PlugObj&, const Frame& frame) {
+void drawRowPairBlend(const FrameContext& frame) {
     const int mixStep = frame.mixStep;
     const size_t rowBytes = frame.rowBytes;
     // Each pair reads its two rows of the from-image and writes the same two

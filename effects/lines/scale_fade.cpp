@@ -2,7 +2,7 @@
 
 #include "effects/zoom_sampling.h"
 
-void drawScaleFade(PlugObj& instance, const Frame& frame) {
+void drawScaleFade(const FrameContext& frame) {
     const double x = frame.position;
     const double width = frame.width;
     const double height = frame.height;
@@ -19,7 +19,7 @@ void drawScaleFade(PlugObj& instance, const Frame& frame) {
     // towards white by m/256, and keeps a weight of (255 - m)/256.
     const unsigned wash = frame.mixStep;
     const unsigned fromWeight = 255 - wash;
-    drawZoomPair(instance, frame, grid, [wash, fromWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+    drawZoomPair(frame, grid, [wash, fromWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
         const unsigned liftedGrey = narrowBlend(greyOf(from), 255, wash);
         for (int channel = 0; channel < 3; ++channel) {
             const unsigned washed = narrowBlend(from[channel], liftedGrey, wash);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/parallel.h"
+#include "framework/pixels.h"
 
 namespace {
 
@@ -308,11 +309,11 @@ void drawLineGroups(const BarPass& pass, const BarGeometry& g, const BarLineSpan
 
 }  // namespace
 
-BarPlane columnLines(const Frame& frame) {
+BarPlane columnLines(const FrameContext& frame) {
     return BarPlane{frame.width, frame.height, frame.bytesPerPixel, static_cast<ptrdiff_t>(frame.rowBytes)};
 }
 
-BarPlane rowLines(const Frame& frame) {
+BarPlane rowLines(const FrameContext& frame) {
     return BarPlane{frame.height, frame.width, static_cast<ptrdiff_t>(frame.rowBytes), frame.bytesPerPixel};
 }
 
@@ -322,8 +323,8 @@ BarShape barShapeOf(double position, float barsValue, float perspectiveValue) {
                     0.5 * static_cast<double>(perspectiveValue) + 0.01};
 }
 
-std::unique_ptr<EffectState> createBarLines(const PlugObj& instance) {
-    return std::make_unique<BarLines>(std::max(instance.width(), instance.height()));
+std::unique_ptr<TransitionState> createBarLines(const FrameGeometry& geometry, const ParameterValues&) {
+    return std::make_unique<BarLines>(std::max(geometry.width, geometry.height));
 }
 
 // Every line's span first, in order, as each follows from the one before;

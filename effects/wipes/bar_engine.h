@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
 
 // How a pass walks a frame: a line is a column or a row, "along" runs within
 // a line. Strides are in bytes.
@@ -19,8 +19,8 @@ struct BarPlane {
     ptrdiff_t alongStride;
 };
 
-BarPlane columnLines(const Frame& frame);  // lines are columns, along runs down the rows
-BarPlane rowLines(const Frame& frame);     // lines are rows, along runs across the columns
+BarPlane columnLines(const FrameContext& frame);  // lines are columns, along runs down the rows
+BarPlane rowLines(const FrameContext& frame);     // lines are rows, along runs across the columns
 
 // What a source position before the start of a line reads.
 enum class BeforeLineStart {
@@ -55,12 +55,12 @@ struct BarLineSpan {
 
 // Room for the spans of every line of any pass over the instance's frame,
 // made once per instance.
-struct BarLines : EffectState {
+struct BarLines : TransitionState {
     explicit BarLines(int maxLineCount) : spans(static_cast<size_t>(maxLineCount)) {}
     std::vector<BarLineSpan> spans;
 };
 
-std::unique_ptr<EffectState> createBarLines(const PlugObj& instance);
+std::unique_ptr<TransitionState> createBarLines(const FrameGeometry& geometry, const ParameterValues& parameters);
 
 struct BarPass {
     BarPlane plane;

@@ -12,7 +12,6 @@ namespace {
 // mirrors the pattern in memory so that it reads the same on screen.
 constexpr float kTopDownAngle = 2.3561945f;
 constexpr float kBottomUpAngle = static_cast<float>(static_cast<double>(-kTopDownAngle) + 6.283185307179586);
-constexpr uint32_t kBottomUp = 2;
 
 // Pattern coordinates are 16.16 fixed point in 32 bits, so their whole part,
 // before the remainder by the tile size, is below 65536.
@@ -45,9 +44,9 @@ uint32_t fixedStart(float corner, int frameSize) {
 // The frame, turned about its centre and magnified by the scale, laid over
 // the pattern: the pattern positions of three frame corners in single
 // precision, then the fixed-point start and steps between them.
-PatternSteps patternSteps(const PlugObj& instance, const Frame& frame) {
-    const float scale = 1.0f + 4.0f * instance.param(3);
-    const float angle = instance.fVideo.orientation == kBottomUp ? kBottomUpAngle : kTopDownAngle;
+PatternSteps patternSteps(const FrameContext& frame) {
+    const float scale = 1.0f + 4.0f * frame.parameters["scale"];
+    const float angle = frame.bottomUp ? kBottomUpAngle : kTopDownAngle;
     const float sine = std::sin(angle);
     const float cosine = std::cos(angle);
     const float halfWidth = static_cast<float>(frame.width) / 2.0f;
@@ -82,7 +81,7 @@ struct Bars {
 // The bars at t = trunc(256 p), all in unsigned 32 bits: both are H - 2 band
 // cells thick. A negative xLo, read unsigned, exceeds every cell column, so a
 // frame taller than wide loses its vertical bar until the band is thin enough.
-Bars barsAt(const Frame& frame, uint32_t t) {
+Bars barsAt(const FrameContext& frame, uint32_t t) {
     const auto width = static_cast<uint32_t>(frame.width);
     const auto height = static_cast<uint32_t>(frame.height);
     const uint32_t band = ((256 - t) * (height >> 1)) >> 8;
@@ -149,7 +148,7 @@ struct RowSources {
     const uint8_t* toRow;
 };
 
-RowSources rowSources(const Frame& frame, RowShifts shifts, uint32_t row) {
+RowSources rowSources(const FrameContext& frame, RowShifts shifts, uint32_t row) {
     const auto height = static_cast<uint32_t>(frame.height);
     const uint32_t fromRow = (row + shifts.fromImage) % height;
     const uint32_t toRow = (row + shifts.toImage) % height;
@@ -177,8 +176,8 @@ void drawRow(uint8_t* outputRow, RowSources sources, size_t width, size_t pixelB
 
 }  // namespace
 
-void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
-    const PatternSteps steps = patternSteps(instance, frame);
+void drawCrossWipe(const FrameContext& frame, CrossImages images) {
+    const PatternSteps steps = patternSteps(frame);
     const auto t = static_cast<uint32_t>(256.0 * frame.position);
     const RowShifts shifts = rowShifts(images, t, static_cast<uint32_t>(frame.height));
     const Bars bars = barsAt(frame, t);
@@ -186,9 +185,8 @@ void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
     const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
     // Runs are block copies, and scrolling images are read from other rows
-    // than the one written: an output that is also an input gets the work
-    // buffer to draw in.
-    uint8_t* canvas = frame.canvas();
+    // than the one written: the output is never an input here.
+    uint8_t* canvas = frame.output;
     uint32_t rowX = steps.startX;
     uint32_t rowY = steps.startY;
     for (int row = 0; row < frame.height; ++row) {
@@ -198,5 +196,4 @@ void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
         rowX += steps.rowX;
         rowY += steps.rowY;
     }
-    frame.finish(canvas);
 }
