@@ -1,7 +1,5 @@
 #include "host/plugin_host.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <stdexcept>
 
@@ -11,30 +9,11 @@ Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
 
 std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
 
-void* openLibrary(const std::string& path) {
-#ifdef QIVXF_SANITIZE
-    // Sanitizer runtimes lose track of a library's bookkeeping when it is
-    // unmapped and report it as leaked; keep the code mapped in those builds.
-    constexpr int kKeep = RTLD_NODELETE;
-#else
-    constexpr int kKeep = 0;
-#endif
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
-    if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
-    return handle;
+PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)
+    : name_(name), library_(folder + "/" + name + kLibrarySuffix) {
+    plugMain_ = reinterpret_cast<PlugMain>(library_.symbol("plugMain"));
+    if (plugMain_ == nullptr) throw std::runtime_error(library_.path() + " exports no plugMain");
 }
-
-PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder) : name_(name) {
-    const std::string path = folder + "/" + name + ".so";
-    handle_ = openLibrary(path);
-    plugMain_ = reinterpret_cast<FFMixed (*)(uint32_t, FFMixed, void*)>(dlsym(handle_, "plugMain"));
-    if (plugMain_ == nullptr) {
-        dlclose(handle_);
-        throw std::runtime_error(path + " exports no plugMain");
-    }
-}
-
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
 
 FFMixed PluginLibrary::call(uint32_t code, FFMixed input, void* instance) const {
     return plugMain_(code, input, instance);

@@ -9,6 +9,7 @@
 
 #include "framework/freeframe.h"
 #include "framework/multiframe.h"
+#include "host/shared_library.h"
 
 // A frame of the kind hosts pass: rows without gaps, 3 or 4 bytes a pixel.
 struct Picture {
@@ -31,15 +32,11 @@ struct Picture {
 // The folder this build writes its plug-in libraries to.
 std::string defaultPluginFolder();
 
-// dlopen of a library file; throws std::runtime_error when it cannot be loaded.
-void* openLibrary(const std::string& path);
-
 class PluginLibrary {
 public:
-    // <name>.so from `folder`; throws std::runtime_error when it cannot be
-    // loaded or exports no plugMain.
+    // <name>.so (<name>.dll on Windows) from `folder`; throws
+    // std::runtime_error when it cannot be loaded or exports no plugMain.
     explicit PluginLibrary(const std::string& name, const std::string& folder = defaultPluginFolder());
-    ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -50,9 +47,10 @@ public:
     void* address(uint32_t code, uint32_t input = 0, void* instance = nullptr) const;
 
 private:
+    using PlugMain = FFMixed(QIVXF_STDCALL*)(uint32_t, FFMixed, void*);
     std::string name_;
-    void* handle_ = nullptr;
-    FFMixed (*plugMain_)(uint32_t, FFMixed, void*) = nullptr;
+    SharedLibrary library_;
+    PlugMain plugMain_ = nullptr;
 };
 
 // One instance, ended when it goes out of scope.

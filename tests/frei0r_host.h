@@ -22,7 +22,7 @@ public:
     Frei0rLibrary(const Frei0rLibrary&) = delete;
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return library_.path(); }
     f0r_plugin_info_t info() const;
     f0r_param_info_t paramInfo(int index) const;
 
@@ -42,8 +42,7 @@ private:
     template <class Function>
     void resolve(Function& function, const char* name);
 
-    std::string path_;
-    void* handle_ = nullptr;
+    SharedLibrary library_;
 };
 
 // One frei0r instance, destructed when it goes out of scope.

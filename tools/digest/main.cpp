@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/multiframe.h"
-#include "tools/digest/library.h"
+#include "host/plugin_host.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::vector<uint8_t> noisePicture(size_t bytes, uint32_t seed) {
 // long as the process and carries on where an earlier load left it.
 class Script {
 public:
-    explicit Script(const PluginModule& module) : module_(module) {}
+    explicit Script(const PluginLibrary& library) : library_(library) {}
 
     std::string run() {
         identity();
@@ -80,23 +80,23 @@ private:
     };
 
     void identity() {
-        const auto* info = static_cast<const PluginInfoStruct*>(module_.call(FF_GETINFO, nullptr).PointerValue);
+        const auto* info = static_cast<const PluginInfoStruct*>(library_.address(FF_GETINFO));
         if (info == nullptr) throw std::runtime_error("no info record");
         out_ << "info " << std::string(info->PluginUniqueID, 4) << ' '
              << std::string(info->PluginName, strnlen(info->PluginName, 16)) << '\n';
         const auto* extended =
-            static_cast<const PluginExtendedInfoStruct*>(module_.call(FF_GETEXTENDEDINFO, nullptr).PointerValue);
+            static_cast<const PluginExtendedInfoStruct*>(library_.address(FF_GETEXTENDEDINFO));
         out_ << "version " << extended->PluginMajorVersion << '.' << extended->PluginMinorVersion << ' '
              << extended->Description << '\n';
         out_ << "about " << extended->About << '\n';
-        paramCount_ = module_.call(FF_GETNUMPARAMETERS, 0u);
+        paramCount_ = library_.call(FF_GETNUMPARAMETERS);
         for (uint32_t index = 0; index < paramCount_; ++index) {
             FFMixed value{};
             value.UIntValue = index;
-            const char* name = static_cast<const char*>(module_.call(FF_GETPARAMETERNAME, value).PointerValue);
-            const float defaultValue = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            const char* name = static_cast<const char*>(library_.address(FF_GETPARAMETERNAME, index));
+            const float defaultValue = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             out_ << "param " << index << ' ' << name << ' ' << defaultValue << ' '
-                 << module_.call(FF_GETPARAMETERTYPE, index) << '\n';
+                 << library_.call(FF_GETPARAMETERTYPE, index) << '\n';
             names_.emplace_back(name);
         }
         hasMultiFrame_ = hasMultiFrameCall();
@@ -124,7 +124,7 @@ private:
         SetParameterStruct record{};
         record.ParameterNumber = static_cast<uint32_t>(index);
         record.NewParameterValue.FloatValue = value;
-        module_.call(FF_SETPARAMETER, &record, instance);
+        library_.callPointer(FF_SETPARAMETER, &record, instance);
     }
 
     // Every parameter other than the fader: its default, 0, 1, or a spread of values.
@@ -134,7 +134,7 @@ private:
             if (static_cast<int>(index) == crossFade) continue;
             FFMixed value{};
             value.UIntValue = index;
-            float chosen = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            float chosen = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             if (setting == 1) chosen = 0.0f;
             if (setting == 2) chosen = 1.0f;
             if (setting == 3) chosen = static_cast<float>((index * 37 + 13) % 100) / 100.0f;
@@ -144,14 +144,16 @@ private:
 
     Instance instantiate(int width, int height, int bytesPerPixel) {
         VideoInfoStruct video{uint32_t(width), uint32_t(height), bytesPerPixel == 4 ? 2u : 1u, 1u};
-        const FFMixed answer = module_.call(FF_INSTANTIATE, &video);
+        FFMixed input{};
+        input.PointerValue = &video;
+        const FFMixed answer = library_.call(FF_INSTANTIATE, input);
         if (answer.PointerValue == nullptr || answer.UIntValue == FF_FAIL) throw std::runtime_error("instantiate failed");
         const size_t bytes = size_t(width) * height * bytesPerPixel;
         return {answer.PointerValue, width, height, bytesPerPixel, noisePicture(bytes, 1u + width),
                 noisePicture(bytes, 7u + height)};
     }
 
-    void end(const Instance& instance) { module_.call(FF_DEINSTANTIATE, 0u, instance.id); }
+    void end(const Instance& instance) { library_.call(FF_DEINSTANTIATE, 0, instance.id); }
 
     static std::string sizeLabel(const Instance& instance) {
         std::ostringstream label;
@@ -249,13 +251,13 @@ private:
         record.fInputs[1] = &images[1];
         record.fNumOutputs = 1;
         record.fOutputs[0] = &images[2];
-        return module_.call(QIV_PROCESSFRAMEMULTI, &record, instance.id).UIntValue;
+        return library_.callPointer(QIV_PROCESSFRAMEMULTI, &record, instance.id);
     }
 
     uint32_t copy(const Instance& instance, const uint8_t* input, uint8_t* output) {
         void* inputs[1] = {const_cast<uint8_t*>(input)};
         ProcessFrameCopyStruct record{1, inputs, output};
-        return module_.call(FF_PROCESSFRAMECOPY, &record, instance.id).UIntValue;
+        return library_.callPointer(FF_PROCESSFRAMECOPY, &record, instance.id);
     }
 
     // The two-input call where there is one, else processFrameCopy.
@@ -270,7 +272,7 @@ private:
     // an input, as hosts are allowed to hand them.
     void threeCalls(const Instance& instance, const std::string& label) {
         std::vector<uint8_t> frame = instance.from;
-        uint32_t answer = module_.call(FF_PROCESSFRAME, frame.data(), instance.id).UIntValue;
+        uint32_t answer = library_.callPointer(FF_PROCESSFRAME, frame.data(), instance.id);
         line(label, "frame", answer, frame);
 
         std::vector<uint8_t> output(instance.from.size(), 0x5A);
@@ -296,7 +298,7 @@ private:
         out_ << label << ' ' << call << ' ' << answer << ' ' << hex << '\n';
     }
 
-    const PluginModule& module_;
+    const PluginLibrary& library_;
     std::ostringstream out_;
     uint32_t paramCount_ = 0;
     std::vector<std::string> names_;
@@ -356,6 +358,12 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+// The folder of a library's path: "." for a bare file name.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 // The library's file name without folder and extension: QivXFBlack1.
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -367,8 +375,8 @@ std::string baseName(const std::string& path) {
 bool check(const Options& options, const std::string& library) {
     std::string first;
     for (int cycle = 0; cycle < options.cycles; ++cycle) {
-        PluginModule module(library);
-        std::string lines = Script(module).run();
+        const PluginLibrary loaded(baseName(library), folderOf(library));
+        std::string lines = Script(loaded).run();
         if (cycle == 0) first = std::move(lines);
     }
     const std::string file = baseName(library) + ".txt";

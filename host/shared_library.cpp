@@ -1,4 +1,4 @@
-#include "tools/digest/library.h"
+#include "host/shared_library.h"
 
 #include <stdexcept>
 
@@ -21,7 +21,16 @@ void* findSymbol(void* handle, const char* name) { return GetProcAddress(handle,
 void closeLibrary(void* handle) { FreeLibrary(handle); }
 std::string lastError() { return "error " + std::to_string(GetLastError()); }
 #else
-void* openLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* openLibrary(const std::string& path) {
+#ifdef QIVXF_SANITIZE
+    // Sanitizer runtimes lose track of a library's bookkeeping when it is
+    // unmapped and report it as leaked; keep the code mapped in those builds.
+    constexpr int kKeep = RTLD_NODELETE;
+#else
+    constexpr int kKeep = 0;
+#endif
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
+}
 void* findSymbol(void* handle, const char* name) { return dlsym(handle, name); }
 void closeLibrary(void* handle) { dlclose(handle); }
 std::string lastError() { return dlerror(); }
@@ -29,26 +38,10 @@ std::string lastError() { return dlerror(); }
 
 }  // namespace
 
-PluginModule::PluginModule(const std::string& path) {
-    handle_ = openLibrary(path);
+SharedLibrary::SharedLibrary(const std::string& path) : path_(path), handle_(openLibrary(path)) {
     if (handle_ == nullptr) throw std::runtime_error("cannot load " + path + ": " + lastError());
-    plugMain_ = reinterpret_cast<PlugMain>(findSymbol(handle_, "plugMain"));
-    if (plugMain_ == nullptr) {
-        closeLibrary(handle_);
-        throw std::runtime_error(path + " exports no plugMain");
-    }
 }
 
-PluginModule::~PluginModule() { closeLibrary(handle_); }
+SharedLibrary::~SharedLibrary() { closeLibrary(handle_); }
 
-FFMixed PluginModule::call(uint32_t code, const void* input, void* instance) const {
-    FFMixed value{};
-    value.PointerValue = const_cast<void*>(input);
-    return call(code, value, instance);
-}
-
-uint32_t PluginModule::call(uint32_t code, uint32_t input, void* instance) const {
-    FFMixed value{};
-    value.UIntValue = input;
-    return call(code, value, instance).UIntValue;
-}
+void* SharedLibrary::symbol(const char* name) const { return findSymbol(handle_, name); }
