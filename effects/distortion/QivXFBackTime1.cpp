@@ -2,7 +2,7 @@
 // row is left as the output held it. Nothing in the picture reads stored
 // frames, so "Grab Time" is a parameter like any other.
 #include "effects/common_parameters.h"
-#include "effects/distortion/row_pair_blend.h"
+#include "effects/distortion/back_time.h"
 
 constexpr TransitionDefinition kTransition{
     .name = "QivXFBackTime1",

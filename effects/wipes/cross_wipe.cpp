@@ -92,37 +92,37 @@ Bars barsAt(const FrameContext& frame, uint32_t t) {
 // The whole parts [first, end) about a given one whose cells all lie inside
 // the bar, or all outside it: the part of the tile before the bar, the bar,
 // or the part after it, cut at the end of the 16.16 range.
-struct Stretch {
+struct BarSide {
     bool inBar;
     uint64_t first;
     uint64_t end;
 };
 
-Stretch stretchAround(const BarAxis& axis, uint32_t wholePart) {
+BarSide sideAround(const BarAxis& axis, uint32_t wholePart) {
     const uint32_t cell = wholePart % axis.size;
     const uint64_t tileStart = wholePart - cell;
     const uint64_t low = axis.low;
     const uint64_t high = axis.high;
-    Stretch stretch{false, 0, std::min<uint64_t>(low, axis.size)};
+    BarSide side{false, 0, std::min<uint64_t>(low, axis.size)};
     if (low <= cell && cell <= high) {
-        stretch = {true, low, high + 1};
+        side = {true, low, high + 1};
     } else if (cell >= low) {
-        stretch = {false, std::max(low, high + 1), axis.size};
+        side = {false, std::max(low, high + 1), axis.size};
     }
-    return {stretch.inBar, tileStart + stretch.first, std::min(tileStart + stretch.end, kWholeParts)};
+    return {side.inBar, tileStart + side.first, std::min(tileStart + side.end, kWholeParts)};
 }
 
-// How many pixels, from this one on, keep the coordinate within the stretch
+// How many pixels, from this one on, keep the coordinate within the side
 // when it moves by `step` per pixel: the whole parts only change there, and
-// leaving the 16.16 range, where the coordinate wraps, ends every stretch.
-uint64_t pixelsWithin(uint32_t coordinate, uint32_t step, const Stretch& stretch) {
+// leaving the 16.16 range, where the coordinate wraps, ends every side.
+uint64_t pixelsWithin(uint32_t coordinate, uint32_t step, const BarSide& side) {
     const auto signedStep = static_cast<int32_t>(step);
     if (signedStep > 0) {
-        const uint64_t distance = (stretch.end << 16) - coordinate;
+        const uint64_t distance = (side.end << 16) - coordinate;
         return (distance + static_cast<uint64_t>(signedStep) - 1) / static_cast<uint64_t>(signedStep);
     }
     if (signedStep < 0) {
-        const uint64_t distance = coordinate - (stretch.first << 16);
+        const uint64_t distance = coordinate - (side.first << 16);
         return distance / static_cast<uint64_t>(-static_cast<int64_t>(signedStep)) + 1;
     }
     return UINT64_MAX;
@@ -161,8 +161,8 @@ RowSources rowSources(const FrameContext& frame, RowShifts shifts, uint32_t row)
 void drawRow(uint8_t* outputRow, RowSources sources, size_t width, size_t pixelBytes, uint32_t x,
              uint32_t y, const PatternSteps& steps, const Bars& bars) {
     for (size_t column = 0; column < width;) {
-        const Stretch across = stretchAround(bars.vertical, x >> 16);
-        const Stretch down = stretchAround(bars.horizontal, y >> 16);
+        const BarSide across = sideAround(bars.vertical, x >> 16);
+        const BarSide down = sideAround(bars.horizontal, y >> 16);
         const uint64_t run = std::min({pixelsWithin(x, steps.columnX, across),
                                        pixelsWithin(y, steps.columnY, down), uint64_t{width - column}});
         const uint8_t* sourceRow = across.inBar || down.inBar ? sources.toRow : sources.fromRow;

@@ -1,8 +1,8 @@
-#include "effects/distortion/refraction.h"
+#include "effects/bars/refraction.h"
 
 #include <algorithm>
 
-#include "effects/wipes/bar_engine.h"
+#include "effects/bars/bar_engine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Each output pixel samples pixels elsewhere in the inputs.
 #include "effects/common_parameters.h"
-#include "effects/distortion/pixel_zoom.h"
-#include "effects/zoom_sampling.h"
+#include "effects/zoom/pixel_zoom.h"
+#include "effects/zoom/zoom_sampling.h"
 
 constexpr TransitionDefinition kTransition{
     .name = "QivXFImages1",

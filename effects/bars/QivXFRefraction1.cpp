@@ -1,7 +1,7 @@
 // The row pass composes both images into the state's composite; the column
 // pass reads only that, so the output may be either input.
 #include "effects/common_parameters.h"
-#include "effects/distortion/refraction.h"
+#include "effects/bars/refraction.h"
 
 constexpr TransitionDefinition kTransition{
     .name = "QivXFRefraction1",

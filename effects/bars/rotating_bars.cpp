@@ -1,6 +1,6 @@
-#include "effects/wipes/rotating_bars.h"
+#include "effects/bars/rotating_bars.h"
 
-#include "effects/wipes/bar_engine.h"
+#include "effects/bars/bar_engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "effects/wipes/bar_engine.h"
+#include "effects/bars/bar_engine.h"
 
 #include <algorithm>
 #include <cmath>

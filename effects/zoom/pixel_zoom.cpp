@@ -1,9 +1,9 @@
-#include "effects/distortion/pixel_zoom.h"
+#include "effects/zoom/pixel_zoom.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "effects/zoom_sampling.h"
+#include "effects/zoom/zoom_sampling.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The faces are read at other places than they are drawn.
 #include "effects/common_parameters.h"
-#include "effects/wipes/bar_engine.h"
-#include "effects/wipes/rotating_bars.h"
+#include "effects/bars/bar_engine.h"
+#include "effects/bars/rotating_bars.h"
 
 constexpr TransitionDefinition kTransition{
     .name = "QivXFBarsH1",

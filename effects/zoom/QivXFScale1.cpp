@@ -1,7 +1,7 @@
 // Each output pixel samples pixels elsewhere in the inputs.
 #include "effects/common_parameters.h"
-#include "effects/lines/scale_fade.h"
-#include "effects/zoom_sampling.h"
+#include "effects/zoom/scale_fade.h"
+#include "effects/zoom/zoom_sampling.h"
 
 constexpr TransitionDefinition kTransition{
     .name = "QivXFScale1",

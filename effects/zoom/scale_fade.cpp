@@ -1,6 +1,6 @@
-#include "effects/lines/scale_fade.h"
+#include "effects/zoom/scale_fade.h"
 
-#include "effects/zoom_sampling.h"
+#include "effects/zoom/zoom_sampling.h"
 
 void drawScaleFade(const FrameContext& frame) {
     const double x = frame.position;

@@ -1,4 +1,4 @@
-#include "effects/distortion/row_pair_blend.h"
+#include "effects/distortion/back_time.h"
 
 #include "framework/bytemap.h"
 #include "framework/parallel.h"
