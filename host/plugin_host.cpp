@@ -7,6 +7,15 @@ Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
     : width(width), height(height), bytesPerPixel(bytesPerPixel),
       bytes(size_t(width) * height * bytesPerPixel, fill) {}
 
+Picture sequencePicture(int width, int height, int bytesPerPixel, uint32_t state) {
+    Picture picture(width, height, bytesPerPixel);
+    for (uint8_t& byte : picture.bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return picture;
+}
+
 std::string defaultPluginFolder() { return QIVXF_PLUGIN_DIR; }
 
 PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)

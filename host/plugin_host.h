@@ -29,6 +29,10 @@ struct Picture {
     bool operator==(const Picture& other) const = default;
 };
 
+// Bytes of a linear congruential sequence, the one after `state` first:
+// pictures with no structure for a kernel to hide a fault behind.
+Picture sequencePicture(int width, int height, int bytesPerPixel, uint32_t state);
+
 // The folder this build writes its plug-in libraries to.
 std::string defaultPluginFolder();
 

@@ -31,20 +31,10 @@ struct Options {
 };
 
 // FNV-1a, 64 bits: enough to tell two pictures apart.
-uint64_t digest(const std::vector<uint8_t>& bytes) {
+uint64_t digest(const Picture& picture) {
     uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    for (uint8_t byte : picture.bytes) hash = (hash ^ byte) * 1099511628211ull;
     return hash;
-}
-
-std::vector<uint8_t> noisePicture(size_t bytes, uint32_t seed) {
-    std::vector<uint8_t> picture(bytes);
-    uint32_t state = seed;
-    for (uint8_t& byte : picture) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return picture;
 }
 
 // Parameter indices are looked up by name, so the script fits every plug-in.
@@ -71,12 +61,13 @@ public:
 private:
     // A live instance and the two pictures it is given.
     struct Instance {
-        void* id;
-        int width;
-        int height;
-        int bytesPerPixel;
-        std::vector<uint8_t> from;
-        std::vector<uint8_t> to;
+        Instance(const PluginLibrary& library, int width, int height, int bytesPerPixel)
+            : plugin(library, width, height, bytesPerPixel),
+              from(sequencePicture(width, height, bytesPerPixel, 1u + width)),
+              to(sequencePicture(width, height, bytesPerPixel, 7u + height)) {}
+        PluginInstance plugin;
+        Picture from;
+        Picture to;
     };
 
     void identity() {
@@ -111,24 +102,19 @@ private:
     }
 
     // Whether function code 16 draws: a 1 x 1 frame through it answers 0.
-    bool hasMultiFrameCall() {
-        const Instance probe = instantiate(1, 1, 4);
-        std::vector<uint8_t> output(4);
-        const bool drawn = multi(probe, probe.from.data(), probe.to.data(), output.data()) == FF_SUCCESS;
-        end(probe);
-        return drawn;
+    bool hasMultiFrameCall() const {
+        const Instance probe(library_, 1, 1, 4);
+        Picture output(1, 1, 4);
+        return probe.plugin.processMulti(probe.from, &probe.to, output) == FF_SUCCESS;
     }
 
-    void set(void* instance, int index, float value) {
-        if (index < 0) return;
-        SetParameterStruct record{};
-        record.ParameterNumber = static_cast<uint32_t>(index);
-        record.NewParameterValue.FloatValue = value;
-        library_.callPointer(FF_SETPARAMETER, &record, instance);
+    void set(const Instance& instance, const char* name, float value) const {
+        const int index = indexOf(name);
+        if (index >= 0) instance.plugin.set(static_cast<uint32_t>(index), value);
     }
 
     // Every parameter other than the fader: its default, 0, 1, or a spread of values.
-    void applySetting(void* instance, int setting) {
+    void applySetting(const Instance& instance, int setting) const {
         const int crossFade = indexOf("Cross Fade");
         for (uint32_t index = 0; index < paramCount_; ++index) {
             if (static_cast<int>(index) == crossFade) continue;
@@ -138,42 +124,28 @@ private:
             if (setting == 1) chosen = 0.0f;
             if (setting == 2) chosen = 1.0f;
             if (setting == 3) chosen = static_cast<float>((index * 37 + 13) % 100) / 100.0f;
-            set(instance, static_cast<int>(index), chosen);
+            instance.plugin.set(index, chosen);
         }
     }
 
-    Instance instantiate(int width, int height, int bytesPerPixel) {
-        VideoInfoStruct video{uint32_t(width), uint32_t(height), bytesPerPixel == 4 ? 2u : 1u, 1u};
-        FFMixed input{};
-        input.PointerValue = &video;
-        const FFMixed answer = library_.call(FF_INSTANTIATE, input);
-        if (answer.PointerValue == nullptr || answer.UIntValue == FF_FAIL) throw std::runtime_error("instantiate failed");
-        const size_t bytes = size_t(width) * height * bytesPerPixel;
-        return {answer.PointerValue, width, height, bytesPerPixel, noisePicture(bytes, 1u + width),
-                noisePicture(bytes, 7u + height)};
-    }
-
-    void end(const Instance& instance) { library_.call(FF_DEINSTANTIATE, 0, instance.id); }
-
     static std::string sizeLabel(const Instance& instance) {
         std::ostringstream label;
-        label << instance.width << 'x' << instance.height << 'x' << instance.bytesPerPixel;
+        label << instance.from.width << 'x' << instance.from.height << 'x' << instance.from.bytesPerPixel;
         return label.str();
     }
 
     void frames(int width, int height, int bytesPerPixel) {
-        const Instance instance = instantiate(width, height, bytesPerPixel);
+        const Instance instance(library_, width, height, bytesPerPixel);
         const float faders[] = {0.0f, 0.1f, 0.37f, 0.5f, 0.73f, 1.0f, 0.6f};
         for (int setting = 0; setting < 4; ++setting) {
-            applySetting(instance.id, setting);
+            applySetting(instance, setting);
             for (float fader : faders) {
-                set(instance.id, indexOf("Cross Fade"), fader);
+                set(instance, "Cross Fade", fader);
                 std::ostringstream label;
                 label << sizeLabel(instance) << " setting " << setting << " fader " << fader;
                 threeCalls(instance, label.str());
             }
         }
-        end(instance);
     }
 
     // The fader up through both ends and back down, as a host moves it, under
@@ -183,18 +155,17 @@ private:
         const float faders[] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f, 0.7f, 0.4f, 0.4f, 0.1f, 0.0f, 0.3f, 0.6f, 0.55f};
         for (float pingPong : {0.0f, 1.0f}) {
             for (float reverse : {0.0f, 1.0f}) {
-                const Instance instance = instantiate(29, 19, bytesPerPixel);
-                set(instance.id, indexOf("Ping Pong"), pingPong);
-                set(instance.id, indexOf("Reverse"), reverse);
+                const Instance instance(library_, 29, 19, bytesPerPixel);
+                set(instance, "Ping Pong", pingPong);
+                set(instance, "Reverse", reverse);
                 int step = 0;
                 for (float fader : faders) {
-                    set(instance.id, indexOf("Cross Fade"), fader);
+                    set(instance, "Cross Fade", fader);
                     std::ostringstream label;
                     label << sizeLabel(instance) << " ping pong " << pingPong << " reverse " << reverse << " step "
                           << step++ << " fader " << fader;
                     twoInputCall(instance, label.str());
                 }
-                end(instance);
             }
         }
     }
@@ -202,97 +173,74 @@ private:
     // Two live instances of other geometry and settings, their frames taking
     // turns: neither may see the other's state.
     void twoInstances() {
-        Instance first = instantiate(31, 18, 4);
-        Instance second = instantiate(18, 31, 3);
-        applySetting(first.id, 3);
-        applySetting(second.id, 2);
+        const Instance first(library_, 31, 18, 4);
+        const Instance second(library_, 18, 31, 3);
+        applySetting(first, 3);
+        applySetting(second, 2);
         const float faders[] = {0.25f, 0.5f, 0.9f, 0.3f};
         int step = 0;
         for (float fader : faders) {
-            set(first.id, indexOf("Cross Fade"), fader);
-            set(second.id, indexOf("Cross Fade"), 1.0f - fader);
+            set(first, "Cross Fade", fader);
+            set(second, "Cross Fade", 1.0f - fader);
             twoInputCall(first, "two instances, first, step " + std::to_string(step));
             twoInputCall(second, "two instances, second, step " + std::to_string(step));
             ++step;
         }
-        end(second);
-        end(first);
     }
 
     // "Switch" changing side deals new positions, at the ends of the fader too.
     void switchRebuilds() {
-        const int switchIndex = indexOf("Switch");
-        if (switchIndex < 0) return;
-        const Instance instance = instantiate(40, 30, 4);
+        if (indexOf("Switch") < 0) return;
+        const Instance instance(library_, 40, 30, 4);
         const float steps[][2] = {{0.5f, 0.0f}, {0.5f, 0.7f}, {0.5f, 0.9f}, {0.0f, 0.2f},
                                   {0.5f, 0.2f}, {1.0f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.1f}};
         int step = 0;
         for (const auto& fadeAndSwitch : steps) {
-            set(instance.id, indexOf("Cross Fade"), fadeAndSwitch[0]);
-            set(instance.id, switchIndex, fadeAndSwitch[1]);
+            set(instance, "Cross Fade", fadeAndSwitch[0]);
+            set(instance, "Switch", fadeAndSwitch[1]);
             std::ostringstream label;
             label << sizeLabel(instance) << " switch step " << step++ << " fader " << fadeAndSwitch[0] << " switch "
                   << fadeAndSwitch[1];
             twoInputCall(instance, label.str());
         }
-        end(instance);
-    }
-
-    FrameImage image(const Instance& instance, const uint8_t* pixels) {
-        return {kFormatRgb, instance.bytesPerPixel, const_cast<uint8_t*>(pixels), instance.width, instance.height,
-                nullptr, {0, 0}};
-    }
-
-    uint32_t multi(const Instance& instance, const uint8_t* first, const uint8_t* second, uint8_t* output) {
-        FrameImage images[3] = {image(instance, first), image(instance, second), image(instance, output)};
-        MultiFrame record{};
-        record.fNumInputs = second != nullptr ? 2 : 1;
-        record.fInputs[0] = &images[0];
-        record.fInputs[1] = &images[1];
-        record.fNumOutputs = 1;
-        record.fOutputs[0] = &images[2];
-        return library_.callPointer(QIV_PROCESSFRAMEMULTI, &record, instance.id);
-    }
-
-    uint32_t copy(const Instance& instance, const uint8_t* input, uint8_t* output) {
-        void* inputs[1] = {const_cast<uint8_t*>(input)};
-        ProcessFrameCopyStruct record{1, inputs, output};
-        return library_.callPointer(FF_PROCESSFRAMECOPY, &record, instance.id);
     }
 
     // The two-input call where there is one, else processFrameCopy.
     void twoInputCall(const Instance& instance, const std::string& label) {
-        std::vector<uint8_t> output(instance.from.size(), 0x5A);
-        const uint32_t answer = hasMultiFrame_ ? multi(instance, instance.from.data(), instance.to.data(), output.data())
-                                               : copy(instance, instance.from.data(), output.data());
+        Picture output = unwritten(instance);
+        const uint32_t answer = hasMultiFrame_ ? instance.plugin.processMulti(instance.from, &instance.to, output)
+                                               : instance.plugin.processFrameCopy(instance.from, output);
         line(label, hasMultiFrame_ ? "multi" : "copy", answer, output);
+    }
+
+    // An output of the instance's geometry that shows which bytes a call left alone.
+    static Picture unwritten(const Instance& instance) {
+        return Picture(instance.from.width, instance.from.height, instance.from.bytesPerPixel, 0x5A);
     }
 
     // Every frame call, with separate buffers and with the output in place of
     // an input, as hosts are allowed to hand them.
     void threeCalls(const Instance& instance, const std::string& label) {
-        std::vector<uint8_t> frame = instance.from;
-        uint32_t answer = library_.callPointer(FF_PROCESSFRAME, frame.data(), instance.id);
-        line(label, "frame", answer, frame);
+        const PluginInstance& plugin = instance.plugin;
+        Picture frame = instance.from;
+        line(label, "frame", plugin.processFrame(frame), frame);
 
-        std::vector<uint8_t> output(instance.from.size(), 0x5A);
-        line(label, "copy", copy(instance, instance.from.data(), output.data()), output);
-        std::vector<uint8_t> inPlace = instance.from;
-        line(label, "copy in place", copy(instance, inPlace.data(), inPlace.data()), inPlace);
+        Picture output = unwritten(instance);
+        line(label, "copy", plugin.processFrameCopy(instance.from, output), output);
+        Picture inPlace = instance.from;
+        line(label, "copy in place", plugin.processFrameCopy(inPlace, inPlace), inPlace);
 
-        std::vector<uint8_t> multiOutput(instance.from.size(), 0x5A);
-        answer = multi(instance, instance.from.data(), instance.to.data(), multiOutput.data());
-        line(label, "multi", answer, multiOutput);
-        std::vector<uint8_t> single(instance.from.size(), 0x5A);
-        line(label, "multi one input", multi(instance, instance.from.data(), nullptr, single.data()), single);
-        std::vector<uint8_t> first = instance.from;
-        answer = multi(instance, first.data(), instance.to.data(), first.data());
-        line(label, "multi output is input 1", answer, first);
-        std::vector<uint8_t> second = instance.to;
-        answer = multi(instance, instance.from.data(), second.data(), second.data());
-        line(label, "multi output is input 2", answer, second);
+        Picture multiOutput = unwritten(instance);
+        line(label, "multi", plugin.processMulti(instance.from, &instance.to, multiOutput), multiOutput);
+        Picture single = unwritten(instance);
+        line(label, "multi one input", plugin.processMulti(instance.from, nullptr, single), single);
+        Picture first = instance.from;
+        line(label, "multi output is input 1", plugin.processMulti(first, &instance.to, first), first);
+        Picture second = instance.to;
+        line(label, "multi output is input 2", plugin.processMulti(instance.from, &second, second), second);
     }
-    void line(const std::string& label, const char* call, uint32_t answer, const std::vector<uint8_t>& picture) {
+
+    void line(const std::string& label, const char* call, uint32_t answer, const Picture& picture) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(picture)));
         out_ << label << ' ' << call << ' ' << answer << ' ' << hex << '\n';
