@@ -1,5 +1,5 @@
-# qivxf_plugin(<PluginName> <kernel sources>...)
-# Builds <PluginName>.so (<PluginName>.dll on Windows) from plugins/<PluginName>.cpp, the kernel sources and
+# qivxf_plugin(<PluginName> <definition> <kernel sources>...), paths below effects/
+# Builds <PluginName>.so (<PluginName>.dll on Windows) from the definition, the kernel sources and
 # the framework, exporting plugMain and nothing else; with QIVXF_FREI0R also
 # its frei0r library from the same objects (adapters/frei0r/).
 set(QIVXF_PLUGIN_OUTPUT_DIR ${CMAKE_BINARY_DIR}/plugins)
@@ -20,9 +20,9 @@ function(qivxf_export_only target map)
 endfunction()
 
 function(qivxf_plugin name)
-    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/effects/)
     # The definition and the kernel, compiled once for every library of the plug-in.
-    add_library(${name}_objects OBJECT ${PROJECT_SOURCE_DIR}/plugins/${name}.cpp ${ARGN})
+    add_library(${name}_objects OBJECT ${ARGN})
     target_link_libraries(${name}_objects PUBLIC qivxf_framework)
 
     add_library(${name} MODULE)

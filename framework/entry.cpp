@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/handlers.h"
+#include "framework/plug_obj.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ const FFMixed kFail = answer(FF_FAIL);
 const PluginInfoStruct& pluginInfo() {
     static const PluginInfoStruct info = [] {
         PluginInfoStruct record{1, 0, {}, {}, FF_EFFECT};
-        std::memcpy(record.PluginUniqueID, kPlugin.identity.id, sizeof record.PluginUniqueID);
+        std::memcpy(record.PluginUniqueID, kTransition.id, sizeof record.PluginUniqueID);
         // NUL-padded; a name of 16 characters fills the field without a terminator.
-        std::memcpy(record.PluginName, kPlugin.identity.name,
-                    std::min(std::strlen(kPlugin.identity.name), sizeof record.PluginName));
+        std::memcpy(record.PluginName, kTransition.name,
+                    std::min(std::strlen(kTransition.name), sizeof record.PluginName));
         return record;
     }();
     return info;
@@ -55,19 +55,32 @@ const PluginExtendedInfoStruct& extendedInfo() {
     static const auto about = [] {
         std::array<char, 96> text{};
         std::snprintf(text.data(), text.size(), "%s - Version 3.x - QivXF transitions for FreeFrame 1.0 hosts",
-                      kPlugin.identity.name);
+                      kTransition.name);
         return text;
     }();
-    static const PluginExtendedInfoStruct info{3, kPlugin.identity.minorVersion,
-                                               kPlugin.identity.description, about.data(), 0, nullptr};
+    static const PluginExtendedInfoStruct info{3, kTransition.minorVersion, kTransition.description,
+                                               about.data(), 0, nullptr};
     return info;
 }
 
+// Hosts may read all 16 bytes of a parameter name: each is NUL-padded.
+using ParameterName = std::array<char, 16>;
+const ParameterName& parameterName(uint32_t index) {
+    static const auto names = [] {
+        std::array<ParameterName, kMaxParameters> padded{};
+        for (int i = 0; i < kTransition.parameterCount; ++i) {
+            const char* name = kTransition.parameters[i].name;
+            std::memcpy(padded[i].data(), name, std::strlen(name));
+        }
+        return padded;
+    }();
+    return names[index];
+}
+
 // Indices come from the low 32 bits only: 64-bit hosts leave garbage above.
-bool validIndex(FFMixed input) { return input.UIntValue < kPlugin.identity.paramCount; }
+bool validIndex(FFMixed input) { return input.UIntValue < uint32_t(kTransition.parameterCount); }
 
 FFMixed staticRequest(uint32_t code, FFMixed input) {
-    const IdentityRow& identity = kPlugin.identity;
     switch (code) {
         case FF_GETINFO:
             return answerAddress(&pluginInfo());
@@ -75,11 +88,11 @@ FFMixed staticRequest(uint32_t code, FFMixed input) {
         case FF_DEINITIALISE:
             return answer(FF_SUCCESS);
         case FF_GETNUMPARAMETERS:
-            return answer(identity.paramCount);
+            return answer(uint32_t(kTransition.parameterCount));
         case FF_GETPARAMETERNAME:
-            return validIndex(input) ? answerAddress(identity.params[input.UIntValue].fName) : kFail;
+            return validIndex(input) ? answerAddress(parameterName(input.UIntValue).data()) : kFail;
         case FF_GETPARAMETERDEFAULT:
-            return validIndex(input) ? answerFloat(identity.params[input.UIntValue].fDefault) : kFail;
+            return validIndex(input) ? answerFloat(kTransition.parameters[input.UIntValue].defaultValue) : kFail;
         case FF_GETPLUGINCAPS:
             return answer(input.UIntValue < kCapabilityCount ? kCapabilities[input.UIntValue] : 0);
         case FF_INSTANTIATE: {
@@ -89,15 +102,15 @@ FFMixed staticRequest(uint32_t code, FFMixed input) {
         case FF_GETEXTENDEDINFO:
             return answerAddress(&extendedInfo());
         case FF_GETPARAMETERTYPE:
-            return answer(identity.parameterType);
+            return answer(kTransition.typedParameters ? FF_TYPE_STANDARD : FF_FAIL);
         default:
             return kFail;
     }
 }
 
 FFMixed setParameter(PlugObj& instance, const SetParameterStruct* record) {
-    if (record == nullptr || record->ParameterNumber >= kPlugin.identity.paramCount) return kFail;
-    instance.fParams[record->ParameterNumber].fValue = record->NewParameterValue.FloatValue;
+    if (record == nullptr || record->ParameterNumber >= uint32_t(kTransition.parameterCount)) return kFail;
+    instance.fTransition->parameterValues[record->ParameterNumber] = record->NewParameterValue.FloatValue;
     return answer(FF_SUCCESS);
 }
 
@@ -107,17 +120,17 @@ FFMixed instanceRequest(PlugObj& instance, uint32_t code, FFMixed input) {
             return answer(processFrame(instance, input.PointerValue));
         case FF_GETPARAMETERDISPLAY:
             if (!validIndex(input)) return kFail;
-            formatDisplay(instance.fParams[input.UIntValue]);
-            return answerAddress(instance.fParams[input.UIntValue].fDisplay);
+            formatDisplay(instance.fTransition->parameterValues[input.UIntValue], instance.fDisplays[input.UIntValue]);
+            return answerAddress(instance.fDisplays[input.UIntValue]);
         case FF_SETPARAMETER:
             return setParameter(instance, static_cast<const SetParameterStruct*>(input.PointerValue));
         case FF_GETPARAMETER:
-            return validIndex(input) ? answerFloat(instance.fParams[input.UIntValue].fValue) : kFail;
+            return validIndex(input) ? answerFloat(instance.fTransition->parameterValues[input.UIntValue]) : kFail;
         case FF_PROCESSFRAMECOPY:
             return answer(
                 processFrameCopy(instance, static_cast<const ProcessFrameCopyStruct*>(input.PointerValue)));
         case QIV_PROCESSFRAMEMULTI:
-            if (!kPlugin.identity.multiFrameCall) return kFail;
+            if (!kTransition.multiFrameCall) return kFail;
             return answer(processFrameMulti(instance, static_cast<MultiFrame*>(input.PointerValue)));
         default:
             return kFail;

@@ -1,4 +1,4 @@
-// The image set handed to every effect kernel. Multi-frame callers build these
+// The image set of the multi-frame call (function code 16). Callers build these
 // records themselves, so the layout is fixed: 136 and 32 bytes on 32-bit targets.
 #pragma once
 
@@ -37,13 +37,6 @@ static_assert(offsetof(MultiFrame, fInputs) == 4);
 static_assert(offsetof(MultiFrame, fNumOutputs) == 68);
 static_assert(offsetof(MultiFrame, fOutputs) == 72);
 #endif
-
-// Makes an image hold a copy of `frameBytes` bytes of `source` as a width x height
-// picture, reusing its buffer when the geometry is unchanged. Throws std::bad_alloc.
-void prepareImage(FrameImage& image, const void* source, int width, int height, int bytesPerPixel);
-
-// Frees the image's buffers and marks it released.
-void releaseImage(FrameImage& image);
 
 // An image that has pixels of exactly this geometry.
 bool imageFits(const FrameImage* image, int width, int height, int bytesPerPixel);

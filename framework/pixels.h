@@ -12,6 +12,12 @@ inline uint8_t blendByte(int a, int b, int weight) {
     return static_cast<uint8_t>(a + (((b - a) * weight) >> 8));
 }
 
+// Whether two buffers of `bytes` bytes share any byte.
+inline bool sharesBytes(const void* a, const void* b, size_t bytes) {
+    const auto start = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    return start(a) < start(b) + bytes && start(b) < start(a) + bytes;
+}
+
 // Whole-frame copy that tolerates a caller passing one buffer as both.
 inline void copyFrame(uint8_t* destination, const uint8_t* source, size_t bytes) {
     if (destination != source) std::memmove(destination, source, bytes);

@@ -6,10 +6,10 @@ namespace {
 
 int mixStepOf(double position) { return static_cast<int>(position * 255.0); }
 
-void runBackwards(Transition& transition) {
-    transition.position = 1.0 - transition.position;
-    std::swap(transition.fromImage, transition.toImage);
-    transition.mixStep = mixStepOf(transition.position);
+void runBackwards(ResolvedPosition& resolved) {
+    resolved.position = 1.0 - resolved.position;
+    std::swap(resolved.fromImage, resolved.toImage);
+    resolved.mixStep = mixStepOf(resolved.position);
 }
 
 // With Ping Pong off the fader's last movement decides the direction; resting
@@ -31,15 +31,15 @@ bool fallingFader(DirectionState& state, double position, bool pingPongOn) {
 
 }  // namespace
 
-Transition resolveTransition(float crossFade, const uint8_t* firstInput, const uint8_t* secondInput,
+ResolvedPosition resolvePosition(float crossFade, const uint8_t* firstInput, const uint8_t* secondInput,
                              const DirectionControls* controls) {
-    Transition transition{crossFade, 0, firstInput, secondInput};
-    transition.mixStep = mixStepOf(transition.position);
+    ResolvedPosition resolved{crossFade, 0, firstInput, secondInput};
+    resolved.mixStep = mixStepOf(resolved.position);
     if (controls != nullptr) {
-        if (fallingFader(*controls->state, transition.position, controls->pingPong >= 0.5f)) {
-            runBackwards(transition);
+        if (fallingFader(*controls->state, resolved.position, controls->pingPong >= 0.5f)) {
+            runBackwards(resolved);
         }
-        if (controls->reverse > 0.5f) runBackwards(transition);
+        if (controls->reverse > 0.5f) runBackwards(resolved);
     }
-    return transition;
+    return resolved;
 }

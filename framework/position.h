@@ -9,10 +9,10 @@ struct DirectionState {
     double fLastCrossFade = 0.0;
 };
 
-struct Transition {
+struct ResolvedPosition {
     double position;  // 0 to 1
     int mixStep;      // trunc(position * 255)
-    const uint8_t* fromImage;
+    const uint8_t* fromImage;  // the first input, or the second when the transition runs backwards
     const uint8_t* toImage;
 
     bool atStart() const { return mixStep <= 0; }
@@ -27,5 +27,5 @@ struct DirectionControls {
     float reverse;
 };
 
-Transition resolveTransition(float crossFade, const uint8_t* firstInput, const uint8_t* secondInput,
+ResolvedPosition resolvePosition(float crossFade, const uint8_t* firstInput, const uint8_t* secondInput,
                              const DirectionControls* controls);

@@ -1,7 +1,5 @@
 #include "host/plugin_host.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <stdexcept>
 
@@ -9,44 +7,27 @@ Picture::Picture(int width, int height, int bytesPerPixel, uint8_t fill)
     : width(width), height(height), bytesPerPixel(bytesPerPixel),
       bytes(size_t(width) * height * bytesPerPixel, fill) {}
 
-void* openLibrary(const std::string& path) {
-#ifdef QIVXF_SANITIZE
-    // Sanitizer runtimes lose track of a library's bookkeeping when it is
-    // unmapped and report it as leaked; keep the code mapped in those builds.
-    constexpr int kKeep = RTLD_NODELETE;
-#else
-    constexpr int kKeep = 0;
-#endif
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeep);
-    if (handle == nullptr) {
-        // glibc starts its message with the path already.
-        std::string reason = dlerror();
-        if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
-        throw std::runtime_error("cannot load " + path + ": " + reason);
+Picture sequencePicture(int width, int height, int bytesPerPixel, uint32_t state) {
+    Picture picture(width, height, bytesPerPixel);
+    for (uint8_t& byte : picture.bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
     }
-    return handle;
+    return picture;
 }
 
-PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder) : name_(name) {
-    const std::string path = folder + "/" + name + ".so";
-    handle_ = openLibrary(path);
-    plugMain_ = reinterpret_cast<FFMixed (*)(uint32_t, FFMixed, void*)>(dlsym(handle_, "plugMain"));
+PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)
+    : name_(name), library_(folder + "/" + name + kLibrarySuffix) {
+    plugMain_ = reinterpret_cast<PlugMain>(library_.symbol("plugMain"));
     if (plugMain_ == nullptr) {
-        const bool frei0r = dlsym(handle_, "f0r_construct") != nullptr;
-        dlclose(handle_);
-        throw std::runtime_error(path + (frei0r ? " is a frei0r library, not a FreeFrame plug-in"
-                                                : " exports no plugMain"));
+        const bool frei0r = library_.symbol("f0r_construct") != nullptr;
+        throw std::runtime_error(library_.path() + (frei0r ? " is a frei0r library, not a FreeFrame plug-in"
+                                                           : " exports no plugMain"));
     }
-    if (call(FF_INITIALISE) == FF_FAIL) {
-        dlclose(handle_);
-        throw std::runtime_error(path + " refuses to initialise");
-    }
+    if (call(FF_INITIALISE) == FF_FAIL) throw std::runtime_error(library_.path() + " refuses to initialise");
 }
 
-PluginLibrary::~PluginLibrary() {
-    call(FF_DEINITIALISE);
-    dlclose(handle_);
-}
+PluginLibrary::~PluginLibrary() { call(FF_DEINITIALISE); }
 
 FFMixed PluginLibrary::call(uint32_t code, FFMixed input, void* instance) const {
     return plugMain_(code, input, instance);

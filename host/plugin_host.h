@@ -9,6 +9,7 @@
 
 #include "framework/freeframe.h"
 #include "framework/multiframe.h"
+#include "host/shared_library.h"
 
 // A frame of the kind hosts pass: rows without gaps, 3 or 4 bytes a pixel.
 struct Picture {
@@ -28,18 +29,19 @@ struct Picture {
     bool operator==(const Picture& other) const = default;
 };
 
+// Bytes of a linear congruential sequence, the one after `state` first:
+// pictures with no structure for a kernel to hide a fault behind.
+Picture sequencePicture(int width, int height, int bytesPerPixel, uint32_t state);
+
 // The folder a build writes its plug-in libraries to; defined by the test
 // host, which runs inside a build. The qivxf tool always names its folder.
 std::string defaultPluginFolder();
 
-// dlopen of a library file; throws std::runtime_error when it cannot be loaded.
-void* openLibrary(const std::string& path);
-
 class PluginLibrary {
 public:
-    // <name>.so from `folder`, initialised; throws std::runtime_error when it
-    // cannot be loaded, exports no plugMain or refuses to initialise. Ended
-    // with deInitialise before it is unloaded.
+    // <name>.so (<name>.dll on Windows) from `folder`, initialised; throws
+    // std::runtime_error when it cannot be loaded, exports no plugMain or
+    // refuses to initialise. Ended with deInitialise before it is unloaded.
     explicit PluginLibrary(const std::string& name, const std::string& folder = defaultPluginFolder());
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -53,9 +55,10 @@ public:
     void* address(uint32_t code, uint32_t input = 0, void* instance = nullptr) const;
 
 private:
+    using PlugMain = FFMixed(QIVXF_STDCALL*)(uint32_t, FFMixed, void*);
     std::string name_;
-    void* handle_ = nullptr;
-    FFMixed (*plugMain_)(uint32_t, FFMixed, void*) = nullptr;
+    SharedLibrary library_;
+    PlugMain plugMain_ = nullptr;
 };
 
 // One instance, ended when it goes out of scope.

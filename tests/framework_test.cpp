@@ -1,5 +1,5 @@
-// Framework internals: the transition position, display texts, the image
-// records and the texts of the error messages (through a capturing sink).
+// Framework internals: the transition position, display texts, clamping and
+// the texts of the error messages (through a capturing sink).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "framework/multiframe.h"
 #include "framework/parameters.h"
 #include "framework/position.h"
+#include "framework/render.h"
 #include "tests/host.h"
 
 namespace {
@@ -34,7 +35,7 @@ void runFader(const std::vector<FaderStep>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const FaderStep& step = steps[i];
         const DirectionControls controls{&state, step.pingPong, step.reverse};
-        const Transition t = resolveTransition(step.crossFade, kInput0, kInput1, &controls);
+        const ResolvedPosition t = resolvePosition(step.crossFade, kInput0, kInput1, &controls);
         SCOPED_TRACE("step " + std::to_string(i) + " at Cross Fade " + std::to_string(step.crossFade));
         EXPECT_DOUBLE_EQ(t.position, step.position);
         EXPECT_EQ(t.mixStep, int(step.position * 255.0));
@@ -72,29 +73,29 @@ TEST(TransitionPosition, PingPongOnRunsForwardsAndLeavesTheLastValue) {
 TEST(TransitionPosition, JumpFromOneToZeroShowsInputZero) {
     DirectionState state;
     const DirectionControls controls{&state, 0, 0};
-    resolveTransition(1.0f, kInput0, kInput1, &controls);
-    const Transition t = resolveTransition(0.0f, kInput0, kInput1, &controls);
+    resolvePosition(1.0f, kInput0, kInput1, &controls);
+    const ResolvedPosition t = resolvePosition(0.0f, kInput0, kInput1, &controls);
     EXPECT_EQ(t.mixStep, 255);
     EXPECT_TRUE(t.atEnd());
     EXPECT_EQ(t.toImage, kInput0);
 }
 
 TEST(TransitionPosition, WithoutDirectionStateThePositionIsCrossFade) {
-    const Transition t = resolveTransition(0.5f, kInput0, kInput1, nullptr);
+    const ResolvedPosition t = resolvePosition(0.5f, kInput0, kInput1, nullptr);
     EXPECT_EQ(t.position, 0.5);
     EXPECT_EQ(t.mixStep, 127);
     EXPECT_EQ(t.fromImage, kInput0);
-    EXPECT_TRUE(resolveTransition(1.0f / 256, kInput0, kInput1, nullptr).atStart());
-    EXPECT_FALSE(resolveTransition(254.9f / 255, kInput0, kInput1, nullptr).atEnd());
+    EXPECT_TRUE(resolvePosition(1.0f / 256, kInput0, kInput1, nullptr).atStart());
+    EXPECT_FALSE(resolvePosition(254.9f / 255, kInput0, kInput1, nullptr).atEnd());
 }
 
 // ---- Parameters -----------------------------------------------------------
 
 std::string displayOf(float value) {
-    ParamSlot slot{value, {}};
-    formatDisplay(slot);
-    EXPECT_EQ(slot.fDisplay[15] == ' ' || slot.fDisplay[15] == '\0', true);
-    return std::string(slot.fDisplay, sizeof slot.fDisplay);
+    char display[kDisplayBytes];
+    formatDisplay(value, display);
+    EXPECT_EQ(display[15] == ' ' || display[15] == '\0', true);
+    return std::string(display, sizeof display);
 }
 
 TEST(Parameters, DisplayTextIsFixedNotationPaddedWithBlanks) {
@@ -110,38 +111,20 @@ TEST(Parameters, DisplayTextTooLongForFixedNotationUsesShortForm) {
     EXPECT_EQ(displayOf(std::numeric_limits<float>::infinity()), std::string("inf") + '\0' + "            ");
 }
 
+// QivXFBlack1, linked in, has the one parameter Cross Fade.
 TEST(Parameters, ClampingStoresValuesInsideTheUnitRange) {
-    ParamSlot slots[5] = {{1.7f, {}}, {-3.0f, {}}, {std::nanf(""), {}}, {0.4f, {}}, {-0.0f, {}}};
-    clampParameters(slots, 5);
-    EXPECT_EQ(slots[0].fValue, 1.0f);
-    EXPECT_EQ(slots[1].fValue, 0.0f);
-    EXPECT_EQ(slots[2].fValue, 0.0f);
-    EXPECT_EQ(slots[3].fValue, 0.4f);
-    EXPECT_EQ(slots[4].fValue, 0.0f);
-}
-
-// ---- Image records ---------------------------------------------------------
-
-TEST(ImageRecords, PreparedBufferIsReusedUntilTheGeometryChanges) {
-    FrameImage image{};
-    releaseImage(image);
-    EXPECT_EQ(image.fFormat, kFormatReleased);
-    Picture source = randomPicture(5, 3, 4, 1);
-    prepareImage(image, source.data(), 5, 3, 4);
-    uint8_t* first = image.fPixels;
-    EXPECT_EQ(image.fFormat, kFormatRgb);
-    EXPECT_EQ(std::memcmp(image.fPixels, source.data(), source.bytes.size()), 0);
-    prepareImage(image, source.data(), 5, 3, 4);
-    EXPECT_EQ(image.fPixels, first);
-    Picture other = randomPicture(3, 5, 3, 2);
-    prepareImage(image, other.data(), 3, 5, 3);
-    EXPECT_EQ(image.fWidth, 3);
-    EXPECT_EQ(image.fBytesPerPixel, 3);
-    EXPECT_EQ(std::memcmp(image.fPixels, other.data(), other.bytes.size()), 0);
-    releaseImage(image);
-    EXPECT_EQ(image.fPixels, nullptr);
-    EXPECT_EQ(image.fWidth, 0);
-    EXPECT_EQ(image.fBytesPerPixel, 0);
+    const struct {
+        float value;
+        float clamped;
+    } cases[] = {{1.7f, 1.0f}, {-3.0f, 0.0f}, {std::nanf(""), 0.0f}, {0.4f, 0.4f}, {-0.0f, 0.0f}};
+    const auto instance = createTransitionInstance(FrameGeometry{2, 2, 4, false});
+    ASSERT_NE(instance, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        instance->parameterValues[0] = c.value;
+        clampParameters(*instance);
+        EXPECT_EQ(instance->parameterValues[0], c.clamped);
+    }
 }
 
 // ---- Messages --------------------------------------------------------------

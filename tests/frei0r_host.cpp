@@ -1,7 +1,5 @@
 #include "tests/frei0r_host.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -43,8 +41,7 @@ std::string frei0rName(const std::string& pluginName) {
 }
 
 Frei0rLibrary::Frei0rLibrary(const std::string& pluginName, const std::string& folder)
-    : path_(folder + "/" + frei0rName(pluginName) + ".so") {
-    handle_ = openLibrary(path_);
+    : library_(folder + "/" + frei0rName(pluginName) + kLibrarySuffix) {
     resolve(init, "f0r_init");
     resolve(deinit, "f0r_deinit");
     resolve(getPluginInfo, "f0r_get_plugin_info");
@@ -55,18 +52,15 @@ Frei0rLibrary::Frei0rLibrary(const std::string& pluginName, const std::string& f
     resolve(getParamValue, "f0r_get_param_value");
     resolve(update, "f0r_update");
     resolve(update2, "f0r_update2");
-    if (init() != 1) throw std::runtime_error(path_ + ": f0r_init failed");
+    if (init() != 1) throw std::runtime_error(path() + ": f0r_init failed");
 }
 
-Frei0rLibrary::~Frei0rLibrary() {
-    deinit();
-    dlclose(handle_);
-}
+Frei0rLibrary::~Frei0rLibrary() { deinit(); }
 
 template <class Function>
 void Frei0rLibrary::resolve(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(dlsym(handle_, name));
-    if (function == nullptr) throw std::runtime_error(path_ + " has no " + name);
+    function = reinterpret_cast<Function>(library_.symbol(name));
+    if (function == nullptr) throw std::runtime_error(path() + " has no " + name);
 }
 
 frei0r::PluginInfo Frei0rLibrary::info() const {

@@ -28,7 +28,7 @@ public:
     Frei0rLibrary(const Frei0rLibrary&) = delete;
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return library_.path(); }
     frei0r::PluginInfo info() const;
     frei0r::ParamInfo paramInfo(int index) const;
 
@@ -47,8 +47,7 @@ private:
     template <class Function>
     void resolve(Function& function, const char* name);
 
-    std::string path_;
-    void* handle_ = nullptr;
+    SharedLibrary library_;
 };
 
 // One frei0r instance, destructed when it goes out of scope.

@@ -9,13 +9,7 @@
 #include <stdexcept>
 
 Picture randomPicture(int width, int height, int bytesPerPixel, uint32_t seed) {
-    Picture picture(width, height, bytesPerPixel);
-    uint32_t state = seed * 2654435761u + 12345u;
-    for (uint8_t& byte : picture.bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return picture;
+    return sequencePicture(width, height, bytesPerPixel, seed * 2654435761u + 12345u);
 }
 
 std::string firstDifference(const Picture& actual, const Picture& expected) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "effects/zoom_sampling.h"
+#include "effects/zoom/zoom_sampling.h"
 
 namespace {
 

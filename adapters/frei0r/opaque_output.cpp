@@ -34,13 +34,9 @@ void blendAlphaRun(uint8_t* output, const uint8_t* from, const uint8_t* to, size
 
 }  // namespace
 
-void startFromImage(const Frame& frame) {
-    if (!frame.outputOverlapsInput()) copyFrame(frame.output, frame.fromImage, frame.frameBytes);
-}
-
 // One pass on the calling thread: it is bound by memory, not arithmetic, and
 // engines already render frames on several threads of their own.
-void blendInputAlpha(uint8_t* output, const Transition& transition, size_t pixelCount) {
-    if (transition.atStart() || transition.atEnd()) return;
-    blendAlphaRun(output, transition.fromImage, transition.toImage, pixelCount, transition.mixStep);
+void blendInputAlpha(uint8_t* output, const ResolvedPosition& resolved, size_t pixelCount) {
+    if (resolved.atStart() || resolved.atEnd()) return;
+    blendAlphaRun(output, resolved.fromImage, resolved.toImage, pixelCount, resolved.mixStep);
 }

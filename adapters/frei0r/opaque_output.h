@@ -7,14 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/plugin.h"
-
-// Before a kernel that keeps some output bytes as they were draws: the output
-// starts as the from-image, which is what FreeFrame's in-place processFrame
-// leaves in those bytes. An output that is also an input is left alone.
-void startFromImage(const Frame& frame);
+#include "framework/position.h"
 
 // Byte 3 of every pixel of a 4-byte output: the two inputs' alpha blended at
 // the transition's position with the family's blend, so opaque inputs give an
 // opaque output. At the ends the output is a copy of an input, alpha and all.
-void blendInputAlpha(uint8_t* output, const Transition& transition, size_t pixelCount);
+void blendInputAlpha(uint8_t* output, const ResolvedPosition& resolved, size_t pixelCount);

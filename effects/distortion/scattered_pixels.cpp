@@ -28,15 +28,16 @@ using WidePartner = Partner<int32_t>;
 
 constexpr int kNarrowSideLimit = 65535;
 
-bool switchedOn(const PlugObj& instance) { return instance.param(3) > 0.5f; }
+bool switchedOn(const ParameterValues& parameters) { return parameters["switch"] > 0.5f; }
 
 // One partner position per pixel, row after row, in the narrow or the wide
 // layout; the side of "Switch" the table was last dealt for; and, for the
-// scattering variation, one byte per pixel that marks where pixels travel.
-struct PartnerTable : EffectState {
-    PartnerTable(int width, int height, bool switchSide, bool scatters)
-        : width(width),
-          height(height),
+// scattering variation, one byte per pixel that marks where pixels travel and
+// the picture it keeps from frame to frame (black at first).
+struct PartnerTable : TransitionState {
+    PartnerTable(const FrameGeometry& geometry, bool switchSide, bool scatters)
+        : width(geometry.width),
+          height(geometry.height),
           pixelCount(static_cast<size_t>(width) * static_cast<size_t>(height)),
           switchSide(switchSide) {
         if (width <= kNarrowSideLimit && height <= kNarrowSideLimit) {
@@ -44,7 +45,10 @@ struct PartnerTable : EffectState {
         } else {
             wide.reset(new WidePartner[pixelCount]);
         }
-        if (scatters) reached.reset(new uint8_t[pixelCount]());
+        if (scatters) {
+            reached.reset(new uint8_t[pixelCount]());
+            picture.reset(new uint8_t[pixelCount * static_cast<size_t>(geometry.bytesPerPixel)]());
+        }
     }
 
     // Runs body with the table in its layout.
@@ -63,6 +67,7 @@ struct PartnerTable : EffectState {
     std::unique_ptr<NarrowPartner[]> narrow;
     std::unique_ptr<WidePartner[]> wide;
     std::unique_ptr<uint8_t[]> reached;  // all 0 between frames
+    std::unique_ptr<uint8_t[]> picture;
     bool switchSide;
 };
 
@@ -194,8 +199,8 @@ void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width
 
 // Scattering, second pass over one row: a reached position takes the
 // cross-fade of the two images there, whichever pixels travelled to it, so
-// the order of the marks never matters; the others keep what the work buffer
-// holds. The result goes to the work buffer, for the next frame, and to the
+// the order of the marks never matters; the others keep what the kept picture
+// holds. The result goes to the kept picture, for the next frame, and to the
 // output, and the marks are cleared for the next frame. Each run is read
 // whole before it is written, so the output may be one of the inputs.
 template <int Bytes>
@@ -230,31 +235,31 @@ Journey<Coordinate> journeyAt(int mixStep) {
 
 }  // namespace
 
-std::unique_ptr<EffectState> createPartnerTable(const PlugObj& instance) {
-    auto table = std::make_unique<PartnerTable>(instance.width(), instance.height(), switchedOn(instance), false);
+std::unique_ptr<TransitionState> createPartnerTable(const FrameGeometry& geometry, const ParameterValues& parameters) {
+    auto table = std::make_unique<PartnerTable>(geometry, switchedOn(parameters), false);
     deal(*table);
     return table;
 }
 
-std::unique_ptr<EffectState> createScatterTable(const PlugObj& instance) {
-    auto table = std::make_unique<PartnerTable>(instance.width(), instance.height(), switchedOn(instance), true);
+std::unique_ptr<TransitionState> createScatterTable(const FrameGeometry& geometry, const ParameterValues& parameters) {
+    auto table = std::make_unique<PartnerTable>(geometry, switchedOn(parameters), true);
     deal(*table);
     return table;
 }
 
-void followSwitch(PlugObj& instance, const Frame&) {
-    PartnerTable& table = instance.effect<PartnerTable>();
-    if (switchedOn(instance) == table.switchSide) return;
+void followSwitch(const FrameContext& frame) {
+    PartnerTable& table = frame.stateAs<PartnerTable>();
+    if (switchedOn(frame.parameters) == table.switchSide) return;
     table.switchSide = !table.switchSide;
     deal(table);
 }
 
-// Gathering reads the to-image away from the pixel it writes, so it draws
-// apart when the output is an input.
-void drawGatheredPixels(PlugObj& instance, const Frame& frame) {
-    const Images images{frame.fromImage, frame.toImage, frame.canvas(), frame.output};
+// Gathering reads the to-image away from the pixel it writes: its output is
+// never an input.
+void drawGatheredPixels(const FrameContext& frame) {
+    const Images images{frame.fromImage, frame.toImage, frame.output, frame.output};
     const size_t width = static_cast<size_t>(frame.width);
-    instance.effect<PartnerTable>().withPartners([&](const auto* partners) {
+    frame.stateAs<PartnerTable>().withPartners([&](const auto* partners) {
         using Coordinate = decltype(partners->x);
         const auto journey = journeyAt<Coordinate>(frame.mixStep);
         withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
@@ -265,14 +270,13 @@ void drawGatheredPixels(PlugObj& instance, const Frame& frame) {
             });
         });
     });
-    frame.finish(images.canvas);
 }
 
-// Scattering keeps its picture in the work buffer from frame to frame.
-void drawScatteredPixels(PlugObj& instance, const Frame& frame) {
-    const Images images{frame.fromImage, frame.toImage, frame.work, frame.output};
+// Scattering keeps its picture in the table from frame to frame.
+void drawScatteredPixels(const FrameContext& frame) {
+    PartnerTable& table = frame.stateAs<PartnerTable>();
+    const Images images{frame.fromImage, frame.toImage, table.picture.get(), frame.output};
     const size_t width = static_cast<size_t>(frame.width);
-    PartnerTable& table = instance.effect<PartnerTable>();
     uint8_t* reached = table.reached.get();
     table.withPartners([&](const auto* partners) {
         using Coordinate = decltype(partners->x);

@@ -17,7 +17,7 @@ namespace {
 constexpr int kNoiseImages = 8;
 
 // Eight noise images of one byte a pixel, one after another.
-struct NoiseStore : EffectState {
+struct NoiseStore : TransitionState {
     explicit NoiseStore(size_t pixelCount)
         : pixelCount(pixelCount), samples(new uint8_t[kNoiseImages * pixelCount]) {}
 
@@ -40,8 +40,8 @@ void dealNoise(NoiseStore& store) {
 
 // One integer from a parameter, the way the snow controls are scaled:
 // trunc(top - span * value) in single precision.
-int scaledParam(const PlugObj& instance, int index, float top, float span) {
-    return static_cast<int>(top - span * instance.param(index));
+int scaledParam(const ParameterValues& parameters, const char* key, float top, float span) {
+    return static_cast<int>(top - span * parameters[key]);
 }
 
 // The snow colour of each noise sample: a grey level n around 127 whose spread
@@ -49,11 +49,11 @@ int scaledParam(const PlugObj& instance, int index, float top, float span) {
 struct SnowColours {
     uint8_t ofSample[256][4] = {};  // byte 3 is padding: a colour copies as one 4-byte pixel
 
-    explicit SnowColours(const PlugObj& instance) {
-        const int strength = scaledParam(instance, 1, 250.0f, 250.0f);
-        const int channelWeight[3] = {scaledParam(instance, 4, 255.0f, 255.0f),
-                                      scaledParam(instance, 3, 255.0f, 255.0f),
-                                      scaledParam(instance, 2, 255.0f, 255.0f)};
+    explicit SnowColours(const ParameterValues& parameters) {
+        const int strength = scaledParam(parameters, "noiseStrength", 250.0f, 250.0f);
+        const int channelWeight[3] = {scaledParam(parameters, "reverseBlue", 255.0f, 255.0f),
+                                      scaledParam(parameters, "reverseGreen", 255.0f, 255.0f),
+                                      scaledParam(parameters, "reverseRed", 255.0f, 255.0f)};
         for (int sample = 0; sample < 256; ++sample) {
             const int grey = ((sample * strength) >> 8) - (strength >> 1) + 127;
             for (int c = 0; c < 3; ++c) {
@@ -102,14 +102,14 @@ void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, si
 
 }  // namespace
 
-std::unique_ptr<EffectState> createNoiseStore(const PlugObj& instance) {
-    auto store = std::make_unique<NoiseStore>(
-        static_cast<size_t>(instance.width()) * static_cast<size_t>(instance.height()));
+std::unique_ptr<TransitionState> createNoiseStore(const FrameGeometry& geometry, const ParameterValues&) {
+    auto store = std::make_unique<NoiseStore>(static_cast<size_t>(geometry.width) *
+                                              static_cast<size_t>(geometry.height));
     dealNoise(*store);
     return store;
 }
 
-void drawTvNoise(PlugObj& instance, const Frame& frame) {
+void drawTvNoise(const FrameContext& frame) {
     // The snow weighs most in the middle of the fader and least at its ends;
     // the picture under it switches from the from-image to the to-image there.
     const double position = frame.position;
@@ -117,12 +117,12 @@ void drawTvNoise(PlugObj& instance, const Frame& frame) {
     const uint8_t* baseImage = position <= 0.5 ? frame.fromImage : frame.toImage;
     // r / 32767 * 7 is at most 7, so the pick always names one of the images.
     const int pick = static_cast<int>(drawRandom() / double(kRandomMax) * 7.0);
-    const uint8_t* noise = instance.effect<NoiseStore>().image(pick);
-    const SnowColours snow(instance);
+    const uint8_t* noise = frame.stateAs<NoiseStore>().image(pick);
+    const SnowColours snow(frame.parameters);
     // Grain: pixel (row, column) takes the sample at (grain * row >> 4,
     // grain * column >> 4), so at 16 every pixel has its own sample and at 1 a
     // 16 x 16 block shares one.
-    const size_t grainStep = static_cast<size_t>(scaledParam(instance, 5, 16.0f, 15.0f));
+    const size_t grainStep = static_cast<size_t>(scaledParam(frame.parameters, "noiseSize", 16.0f, 15.0f));
     const size_t width = static_cast<size_t>(frame.width);
 
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {

@@ -33,7 +33,7 @@ void scaleChannels(uint8_t* output, const uint8_t* source, size_t byteCount, uns
 
 }  // namespace
 
-void drawFadeThroughBlack(PlugObj&, const Frame& frame) {
+void drawFadeThroughBlack(const FrameContext& frame) {
     // Brightness falls from 252 to 0 towards the middle and rises again after it.
     const double position = frame.position;
     const unsigned factor = position < 0.5 ? static_cast<unsigned>((0.5 - position) * 510.0)

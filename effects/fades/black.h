@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
 
 // Fade through black: the from-image darkens to black by the middle of the
 // fader, then the to-image comes up out of black.
-void drawFadeThroughBlack(PlugObj& instance, const Frame& frame);
+void drawFadeThroughBlack(const FrameContext& frame);

@@ -20,7 +20,7 @@ inline uint8_t pick(uint8_t mask, uint8_t chosen, uint8_t other) {
 
 }  // namespace
 
-void drawInverseFlash(PlugObj&, const Frame& frame) {
+void drawInverseFlash(const FrameContext& frame) {
     const int mixStep = frame.mixStep;
     if (!inNegativeZone(mixStep)) {
         mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,

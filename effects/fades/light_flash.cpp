@@ -5,7 +5,7 @@
 #include "framework/bytemap.h"
 #include "framework/pixels.h"
 
-void drawLightFlash(PlugObj&, const Frame& frame) {
+void drawLightFlash(const FrameContext& frame) {
     const int mixStep = frame.mixStep;
     // The gain g = 510 - |2m - 255| (257 to 509) is a triangle over the fader.
     // (t * g) >> 8 equals t + ((t * (g - 256)) >> 8), as t * 256 is a whole

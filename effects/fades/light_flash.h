@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
 
 // Flash to light: a cross-fade of the two inputs brightened by a gain that
 // rises from almost 1 at the ends of the fader to almost 2 in the middle.
-void drawLightFlash(PlugObj& instance, const Frame& frame);
+void drawLightFlash(const FrameContext& frame);

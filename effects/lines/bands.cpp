@@ -18,7 +18,7 @@ struct LineGeometry {
     size_t positionStep() const { return lines == BandLines::Rows ? bytesPerPixel : rowBytes; }
 };
 
-LineGeometry geometryOf(const Frame& frame, BandLines lines) {
+LineGeometry geometryOf(const FrameContext& frame, BandLines lines) {
     const size_t width = static_cast<size_t>(frame.width);
     const size_t height = static_cast<size_t>(frame.height);
     const bool rows = lines == BandLines::Rows;
@@ -102,7 +102,7 @@ void drawBand(uint8_t* canvas, const LineGeometry& geometry, const BandSide& sid
 
 }  // namespace
 
-void drawBands(const Frame& frame, float bandParameter, BandLines lines, BandMotion motion) {
+void drawBands(const FrameContext& frame, float bandParameter, BandLines lines, BandMotion motion) {
     const LineGeometry geometry = geometryOf(frame, lines);
     const size_t bandRun = bandRunOf(geometry.lineCount, bandCount(bandParameter));
     const size_t length = geometry.lineLength;
@@ -111,15 +111,14 @@ void drawBands(const Frame& frame, float bandParameter, BandLines lines, BandMot
     const BandSide odd =
         sideOf(frame.fromImage, frame.toImage, splitAt(1.0 - frame.position, length), length, motion);
 
-    // A caller's output that is also an input is drawn through the work
-    // buffer: push reads other pixels than it writes, and block copies must
-    // not overlap their source.
-    uint8_t* canvas = frame.canvas();
+    // The output is never an input (the definitions say so): push reads
+    // other pixels than it writes, and block copies must not overlap their
+    // source.
+    uint8_t* canvas = frame.output;
     bool oddBand = false;
     for (size_t firstLine = 0; firstLine < geometry.lineCount; firstLine += bandRun) {
         const size_t lineCount = std::min(bandRun, geometry.lineCount - firstLine);
         drawBand(canvas, geometry, oddBand ? odd : even, firstLine, lineCount);
         oddBand = !oddBand;
     }
-    frame.finish(canvas);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
+
+// The parameters of the plug-ins drawn by this kernel, beside the fader.
+inline constexpr ParameterSpec kNrOfLines{"Nr Of Lines", 0.23f, "bandCount", "Number of lines the picture is split into"};
+inline constexpr ParameterSpec kNrOfScrollers{"Nr Of Scrollers", 0.23f, "bandCount", "Number of scrolling bands"};
 
 // How the frame is cut: into bands of rows whose boundaries travel along x,
 // or into bands of columns whose boundaries travel along y.
@@ -10,15 +14,12 @@ enum class BandLines { Rows, Columns };
 // the entering image in and shoves the leaving one out of the far side.
 enum class BandMotion { Reveal, Push };
 
-// The band count read from "Nr Of Lines" / "Nr Of Scrollers".
-constexpr int kBandParameter = 3;
-
 // Draws the frame cut into bands, even bands taking the to-image from the
 // start of their lines, odd bands from the end.
-void drawBands(const Frame& frame, float bandParameter, BandLines lines, BandMotion motion);
+void drawBands(const FrameContext& frame, float bandParameter, BandLines lines, BandMotion motion);
 
 // The kernel of one plug-in of the family.
 template <BandLines Lines, BandMotion Motion>
-void drawBandKernel(PlugObj& instance, const Frame& frame) {
-    drawBands(frame, instance.param(kBandParameter), Lines, Motion);
+void drawBandKernel(const FrameContext& frame) {
+    drawBands(frame, frame.parameters["bandCount"], Lines, Motion);
 }

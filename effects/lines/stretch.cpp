@@ -5,12 +5,13 @@
 
 #include "effects/lines/stretch_walk.h"
 #include "framework/parallel.h"
+#include "framework/pixels.h"
 
 namespace {
 
 // Where each output line of this frame comes from: the address of its
 // source line's first pixel in the from-image or the to-image.
-struct StretchState : EffectState {
+struct StretchState : TransitionState {
     explicit StretchState(int lineCount) : sourceLines(static_cast<size_t>(lineCount)) {}
     std::vector<const uint8_t*> sourceLines;
 };
@@ -21,7 +22,7 @@ int lineCount(int width, int height) {
 }
 
 template <StretchAxis Axis>
-void walkSourceLines(const uint8_t** sourceLines, const Frame& frame, int partCount) {
+void walkSourceLines(const uint8_t** sourceLines, const FrameContext& frame, int partCount) {
     const int lines = lineCount<Axis>(frame.width, frame.height);
     const size_t lineStride = Axis == StretchAxis::Rows ? frame.rowBytes : size_t(frame.bytesPerPixel);
     StretchWalk walk(lines, partCount, frame.position, frame.fromImage, frame.toImage);
@@ -31,7 +32,7 @@ void walkSourceLines(const uint8_t** sourceLines, const Frame& frame, int partCo
     }
 }
 
-void copyRows(uint8_t* canvas, const uint8_t* const* sourceRows, const Frame& frame) {
+void copyRows(uint8_t* canvas, const uint8_t* const* sourceRows, const FrameContext& frame) {
     for (int row = 0; row < frame.height; ++row) {
         std::memcpy(canvas + static_cast<size_t>(row) * frame.rowBytes, sourceRows[row], frame.rowBytes);
     }
@@ -50,7 +51,7 @@ void copyColumnsOfRow(uint8_t* outputRow, const uint8_t* const* sourceColumns, s
 // Row by row rather than column by column, so that the output is written in
 // storage order. Rows are independent, so they are shared among threads.
 template <int BytesPerPixel>
-void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const Frame& frame) {
+void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const FrameContext& frame) {
     parallelRows(frame.height, [&](int row) {
         const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
         copyColumnsOfRow<BytesPerPixel>(canvas + rowStart, sourceColumns, rowStart, frame.width);
@@ -60,18 +61,18 @@ void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const Fra
 }  // namespace
 
 template <StretchAxis Axis>
-std::unique_ptr<EffectState> createStretchState(const PlugObj& instance) {
-    return std::make_unique<StretchState>(lineCount<Axis>(instance.width(), instance.height()));
+std::unique_ptr<TransitionState> createStretchState(const FrameGeometry& geometry, const ParameterValues&) {
+    return std::make_unique<StretchState>(lineCount<Axis>(geometry.width, geometry.height));
 }
 
 template <StretchAxis Axis>
-void drawStretch(PlugObj& instance, const Frame& frame) {
-    const uint8_t** sourceLines = instance.effect<StretchState>().sourceLines.data();
-    walkSourceLines<Axis>(sourceLines, frame, stretchPartCount(instance.param(3)));
+void drawStretch(const FrameContext& frame) {
+    const uint8_t** sourceLines = frame.stateAs<StretchState>().sourceLines.data();
+    walkSourceLines<Axis>(sourceLines, frame, stretchPartCount(frame.parameters["partCount"]));
 
-    // Lines are read from the inputs while others are written, so a caller's
-    // output that is also an input is drawn through the work buffer.
-    uint8_t* canvas = frame.canvas();
+    // Lines are read from the inputs while others are written, so the
+    // definition keeps the output apart from the inputs.
+    uint8_t* canvas = frame.output;
     if constexpr (Axis == StretchAxis::Rows) {
         copyRows(canvas, sourceLines, frame);
     } else {
@@ -79,10 +80,9 @@ void drawStretch(PlugObj& instance, const Frame& frame) {
             copyColumns<pixelSize()>(canvas, sourceLines, frame);
         });
     }
-    frame.finish(canvas);
 }
 
-template std::unique_ptr<EffectState> createStretchState<StretchAxis::Rows>(const PlugObj&);
-template std::unique_ptr<EffectState> createStretchState<StretchAxis::Columns>(const PlugObj&);
-template void drawStretch<StretchAxis::Rows>(PlugObj&, const Frame&);
-template void drawStretch<StretchAxis::Columns>(PlugObj&, const Frame&);
+template std::unique_ptr<TransitionState> createStretchState<StretchAxis::Rows>(const FrameGeometry&, const ParameterValues&);
+template std::unique_ptr<TransitionState> createStretchState<StretchAxis::Columns>(const FrameGeometry&, const ParameterValues&);
+template void drawStretch<StretchAxis::Rows>(const FrameContext&);
+template void drawStretch<StretchAxis::Columns>(const FrameContext&);

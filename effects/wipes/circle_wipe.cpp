@@ -17,7 +17,7 @@ namespace {
 
 // r = (t * R) >> 8 with t = trunc(256 p) and R = trunc(1.2 * the larger side),
 // the product taken in single precision. 64 bits keep t * R from overflowing.
-int64_t discRadius(const Frame& frame) {
+int64_t discRadius(const FrameContext& frame) {
     const float largerSide = static_cast<float>(std::max(frame.width, frame.height));
     const auto finalRadius = static_cast<int64_t>(largerSide * 1.2f);
     const auto t = static_cast<int64_t>(256.0 * frame.position);
@@ -40,7 +40,7 @@ void copyRun(uint8_t* outputRow, const uint8_t* sourceRow, size_t begin, size_t 
 
 }  // namespace
 
-void drawCircleWipe(PlugObj&, const Frame& frame) {
+void drawCircleWipe(const FrameContext& frame) {
     const int64_t radius = discRadius(frame);
     const int64_t radiusSquared = radius * radius;
     const int64_t centreColumn = frame.width / 2;
@@ -48,7 +48,7 @@ void drawCircleWipe(PlugObj&, const Frame& frame) {
     const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
     // Every byte is copied from the same place of one input, so the output
-    // may be one of the inputs and needs no work buffer.
+    // may be one of the inputs.
     for (int row = 0; row < frame.height; ++row) {
         const int64_t rowOffset = row - centreRow;
         const int64_t bound = radiusSquared - rowOffset * rowOffset;

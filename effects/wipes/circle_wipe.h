@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
 
 // Circle wipe: a disc about the frame centre, growing with the fader, shows
 // the to-image; outside it the from-image stays. The edge is hard.
-void drawCircleWipe(PlugObj& instance, const Frame& frame);
+void drawCircleWipe(const FrameContext& frame);

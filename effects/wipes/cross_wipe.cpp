@@ -12,7 +12,6 @@ namespace {
 // mirrors the pattern in memory so that it reads the same on screen.
 constexpr float kTopDownAngle = 2.3561945f;
 constexpr float kBottomUpAngle = static_cast<float>(static_cast<double>(-kTopDownAngle) + 6.283185307179586);
-constexpr uint32_t kBottomUp = 2;
 
 // Pattern coordinates are 16.16 fixed point in 32 bits, so their whole part,
 // before the remainder by the tile size, is below 65536.
@@ -45,9 +44,9 @@ uint32_t fixedStart(float corner, int frameSize) {
 // The frame, turned about its centre and magnified by the scale, laid over
 // the pattern: the pattern positions of three frame corners in single
 // precision, then the fixed-point start and steps between them.
-PatternSteps patternSteps(const PlugObj& instance, const Frame& frame) {
-    const float scale = 1.0f + 4.0f * instance.param(3);
-    const float angle = instance.fVideo.orientation == kBottomUp ? kBottomUpAngle : kTopDownAngle;
+PatternSteps patternSteps(const FrameContext& frame) {
+    const float scale = 1.0f + 4.0f * frame.parameters["scale"];
+    const float angle = frame.bottomUp ? kBottomUpAngle : kTopDownAngle;
     const float sine = std::sin(angle);
     const float cosine = std::cos(angle);
     const float halfWidth = static_cast<float>(frame.width) / 2.0f;
@@ -82,7 +81,7 @@ struct Bars {
 // The bars at t = trunc(256 p), all in unsigned 32 bits: both are H - 2 band
 // cells thick. A negative xLo, read unsigned, exceeds every cell column, so a
 // frame taller than wide loses its vertical bar until the band is thin enough.
-Bars barsAt(const Frame& frame, uint32_t t) {
+Bars barsAt(const FrameContext& frame, uint32_t t) {
     const auto width = static_cast<uint32_t>(frame.width);
     const auto height = static_cast<uint32_t>(frame.height);
     const uint32_t band = ((256 - t) * (height >> 1)) >> 8;
@@ -93,37 +92,37 @@ Bars barsAt(const Frame& frame, uint32_t t) {
 // The whole parts [first, end) about a given one whose cells all lie inside
 // the bar, or all outside it: the part of the tile before the bar, the bar,
 // or the part after it, cut at the end of the 16.16 range.
-struct Stretch {
+struct BarSide {
     bool inBar;
     uint64_t first;
     uint64_t end;
 };
 
-Stretch stretchAround(const BarAxis& axis, uint32_t wholePart) {
+BarSide sideAround(const BarAxis& axis, uint32_t wholePart) {
     const uint32_t cell = wholePart % axis.size;
     const uint64_t tileStart = wholePart - cell;
     const uint64_t low = axis.low;
     const uint64_t high = axis.high;
-    Stretch stretch{false, 0, std::min<uint64_t>(low, axis.size)};
+    BarSide side{false, 0, std::min<uint64_t>(low, axis.size)};
     if (low <= cell && cell <= high) {
-        stretch = {true, low, high + 1};
+        side = {true, low, high + 1};
     } else if (cell >= low) {
-        stretch = {false, std::max(low, high + 1), axis.size};
+        side = {false, std::max(low, high + 1), axis.size};
     }
-    return {stretch.inBar, tileStart + stretch.first, std::min(tileStart + stretch.end, kWholeParts)};
+    return {side.inBar, tileStart + side.first, std::min(tileStart + side.end, kWholeParts)};
 }
 
-// How many pixels, from this one on, keep the coordinate within the stretch
+// How many pixels, from this one on, keep the coordinate within the side
 // when it moves by `step` per pixel: the whole parts only change there, and
-// leaving the 16.16 range, where the coordinate wraps, ends every stretch.
-uint64_t pixelsWithin(uint32_t coordinate, uint32_t step, const Stretch& stretch) {
+// leaving the 16.16 range, where the coordinate wraps, ends every side.
+uint64_t pixelsWithin(uint32_t coordinate, uint32_t step, const BarSide& side) {
     const auto signedStep = static_cast<int32_t>(step);
     if (signedStep > 0) {
-        const uint64_t distance = (stretch.end << 16) - coordinate;
+        const uint64_t distance = (side.end << 16) - coordinate;
         return (distance + static_cast<uint64_t>(signedStep) - 1) / static_cast<uint64_t>(signedStep);
     }
     if (signedStep < 0) {
-        const uint64_t distance = coordinate - (stretch.first << 16);
+        const uint64_t distance = coordinate - (side.first << 16);
         return distance / static_cast<uint64_t>(-static_cast<int64_t>(signedStep)) + 1;
     }
     return UINT64_MAX;
@@ -149,7 +148,7 @@ struct RowSources {
     const uint8_t* toRow;
 };
 
-RowSources rowSources(const Frame& frame, RowShifts shifts, uint32_t row) {
+RowSources rowSources(const FrameContext& frame, RowShifts shifts, uint32_t row) {
     const auto height = static_cast<uint32_t>(frame.height);
     const uint32_t fromRow = (row + shifts.fromImage) % height;
     const uint32_t toRow = (row + shifts.toImage) % height;
@@ -162,8 +161,8 @@ RowSources rowSources(const Frame& frame, RowShifts shifts, uint32_t row) {
 void drawRow(uint8_t* outputRow, RowSources sources, size_t width, size_t pixelBytes, uint32_t x,
              uint32_t y, const PatternSteps& steps, const Bars& bars) {
     for (size_t column = 0; column < width;) {
-        const Stretch across = stretchAround(bars.vertical, x >> 16);
-        const Stretch down = stretchAround(bars.horizontal, y >> 16);
+        const BarSide across = sideAround(bars.vertical, x >> 16);
+        const BarSide down = sideAround(bars.horizontal, y >> 16);
         const uint64_t run = std::min({pixelsWithin(x, steps.columnX, across),
                                        pixelsWithin(y, steps.columnY, down), uint64_t{width - column}});
         const uint8_t* sourceRow = across.inBar || down.inBar ? sources.toRow : sources.fromRow;
@@ -177,8 +176,8 @@ void drawRow(uint8_t* outputRow, RowSources sources, size_t width, size_t pixelB
 
 }  // namespace
 
-void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
-    const PatternSteps steps = patternSteps(instance, frame);
+void drawCrossWipe(const FrameContext& frame, CrossImages images) {
+    const PatternSteps steps = patternSteps(frame);
     const auto t = static_cast<uint32_t>(256.0 * frame.position);
     const RowShifts shifts = rowShifts(images, t, static_cast<uint32_t>(frame.height));
     const Bars bars = barsAt(frame, t);
@@ -186,9 +185,8 @@ void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
     const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
     // Runs are block copies, and scrolling images are read from other rows
-    // than the one written: an output that is also an input gets the work
-    // buffer to draw in.
-    uint8_t* canvas = frame.canvas();
+    // than the one written: the output is never an input here.
+    uint8_t* canvas = frame.output;
     uint32_t rowX = steps.startX;
     uint32_t rowY = steps.startY;
     for (int row = 0; row < frame.height; ++row) {
@@ -198,5 +196,4 @@ void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images) {
         rowX += steps.rowX;
         rowY += steps.rowY;
     }
-    frame.finish(canvas);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "framework/plugin.h"
+#include "effects/transition.h"
+
+// The parameters of the plug-ins drawn by this kernel, beside the fader.
+inline constexpr ParameterSpec kCrossScale{"Scale", 0.0f, "scale", "Shrinks the cross so that it repeats across the frame"};
 
 // Cross wipe: a cross of two equally thick bars, turned by 135 degrees and
 // tiled by "Scale", grows from the tile centre; inside it the to-image shows,
@@ -10,4 +13,10 @@ enum class CrossImages {
     Scrolling,  // the to-image moves towards row 0 and the from-image away from it
 };
 
-void drawCrossWipe(PlugObj& instance, const Frame& frame, CrossImages images);
+void drawCrossWipe(const FrameContext& frame, CrossImages images);
+
+// The kernel of one plug-in of the family.
+template <CrossImages Images>
+void drawCrossWipeKernel(const FrameContext& frame) {
+    drawCrossWipe(frame, Images);
+}

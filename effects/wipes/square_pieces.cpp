@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/bytemap.h"
+#include "framework/pixels.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr size_t kShortRun = 8;
 // its from-image and piece pixels read in place, or, under a strong
 // magnification, with the from-image pixels gathered into a line first (kept
 // while the next row samples the same from-image row).
-struct PiecesState : EffectState {
+struct PiecesState : TransitionState {
     PiecesState(int width, int bytesPerPixel)
         : fromColumn(static_cast<size_t>(width)),
           pieceColumn(fromColumn.size()),
@@ -193,23 +194,22 @@ void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* piece
 
 }  // namespace
 
-std::unique_ptr<EffectState> createSquarePiecesState(const PlugObj& instance) {
-    return std::make_unique<PiecesState>(instance.width(), instance.bytesPerPixel());
+std::unique_ptr<TransitionState> createSquarePiecesState(const FrameGeometry& geometry, const ParameterValues&) {
+    return std::make_unique<PiecesState>(geometry.width, geometry.bytesPerPixel);
 }
 
-void drawSquarePieces(PlugObj& instance, const Frame& frame) {
+void drawSquarePieces(const FrameContext& frame) {
     const double position = frame.position;
     const double remaining = 1.0 - position;
-    const double divisor = 1.0 + 8.0 * instance.param(3);
-    const double zoom = 1.0 - 0.9 * position * instance.param(4);
+    const double divisor = 1.0 + 8.0 * frame.parameters["scaleUp"];
+    const double zoom = 1.0 - 0.9 * position * frame.parameters["pieceDistance"];
     const WindowAxis rowWindow = windowAxis(frame.height, zoom);
     const GridAxis rowGrid = gridAxis(frame.height, remaining, divisor);
-    PiecesState& state = instance.effect<PiecesState>();
+    PiecesState& state = frame.stateAs<PiecesState>();
     markColumns(state, frame.width, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
 
-    // Pixels are read from other places than the one written, which is safe
-    // because only the front ends call this kernel: their output image is
-    // never one of the inputs.
+    // Pixels are read from other places than the one written, so the
+    // definition keeps the output apart from the inputs.
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
         double sampledRow = rowWindow.start;
         const uint8_t* gatheredRow = nullptr;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/multiframe.h"
-#include "tools/digest/library.h"
+#include "host/plugin_host.h"
 
 namespace {
 
@@ -31,138 +31,226 @@ struct Options {
 };
 
 // FNV-1a, 64 bits: enough to tell two pictures apart.
-uint64_t digest(const std::vector<uint8_t>& bytes) {
+uint64_t digest(const Picture& picture) {
     uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    for (uint8_t byte : picture.bytes) hash = (hash ^ byte) * 1099511628211ull;
     return hash;
 }
 
-std::vector<uint8_t> noisePicture(size_t bytes, uint32_t seed) {
-    std::vector<uint8_t> picture(bytes);
-    uint32_t state = seed;
-    for (uint8_t& byte : picture) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return picture;
-}
-
+// Parameter indices are looked up by name, so the script fits every plug-in.
+// The lines are those of a library's first load in a fresh process: the
+// random generator of QivXFNoise1, QivXFPixels1 and QivXFPixels2 lives as
+// long as the process and carries on where an earlier load left it.
 class Script {
 public:
-    explicit Script(const PluginModule& module) : module_(module) {}
+    explicit Script(const PluginLibrary& library) : library_(library) {}
 
     std::string run() {
         identity();
-        const int sizes[][2] = {{33, 17}, {64, 36}};
+        // Odd and even sides, a single row, a single column and a single pixel.
+        const int sizes[][2] = {{33, 17}, {64, 36}, {1, 9}, {12, 1}, {1, 1}, {16, 15}};
         for (int bytesPerPixel : {3, 4}) {
             for (const auto& size : sizes) frames(size[0], size[1], bytesPerPixel);
         }
+        for (int bytesPerPixel : {3, 4}) faderSequences(bytesPerPixel);
+        twoInstances();
+        switchRebuilds();
         return out_.str();
     }
 
 private:
+    // A live instance and the two pictures it is given.
+    struct Instance {
+        Instance(const PluginLibrary& library, int width, int height, int bytesPerPixel)
+            : plugin(library, width, height, bytesPerPixel),
+              from(sequencePicture(width, height, bytesPerPixel, 1u + width)),
+              to(sequencePicture(width, height, bytesPerPixel, 7u + height)) {}
+        PluginInstance plugin;
+        Picture from;
+        Picture to;
+    };
+
     void identity() {
-        const auto* info = static_cast<const PluginInfoStruct*>(module_.call(FF_GETINFO, nullptr).PointerValue);
+        const auto* info = static_cast<const PluginInfoStruct*>(library_.address(FF_GETINFO));
         if (info == nullptr) throw std::runtime_error("no info record");
         out_ << "info " << std::string(info->PluginUniqueID, 4) << ' '
              << std::string(info->PluginName, strnlen(info->PluginName, 16)) << '\n';
         const auto* extended =
-            static_cast<const PluginExtendedInfoStruct*>(module_.call(FF_GETEXTENDEDINFO, nullptr).PointerValue);
+            static_cast<const PluginExtendedInfoStruct*>(library_.address(FF_GETEXTENDEDINFO));
         out_ << "version " << extended->PluginMajorVersion << '.' << extended->PluginMinorVersion << ' '
              << extended->Description << '\n';
-        paramCount_ = module_.call(FF_GETNUMPARAMETERS, 0u);
-        crossFade_ = -1;
+        out_ << "about " << extended->About << '\n';
+        paramCount_ = library_.call(FF_GETNUMPARAMETERS);
         for (uint32_t index = 0; index < paramCount_; ++index) {
             FFMixed value{};
             value.UIntValue = index;
-            const char* name = static_cast<const char*>(module_.call(FF_GETPARAMETERNAME, value).PointerValue);
-            const float defaultValue = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            const char* name = static_cast<const char*>(library_.address(FF_GETPARAMETERNAME, index));
+            const float defaultValue = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             out_ << "param " << index << ' ' << name << ' ' << defaultValue << ' '
-                 << module_.call(FF_GETPARAMETERTYPE, index) << '\n';
-            if (std::strcmp(name, "Cross Fade") == 0) crossFade_ = static_cast<int>(index);
+                 << library_.call(FF_GETPARAMETERTYPE, index) << '\n';
+            names_.emplace_back(name);
         }
+        hasMultiFrame_ = hasMultiFrameCall();
+        out_ << "multi-frame call " << (hasMultiFrame_ ? "yes" : "no") << '\n';
     }
 
-    void set(void* instance, uint32_t index, float value) {
-        SetParameterStruct record{};
-        record.ParameterNumber = index;
-        record.NewParameterValue.FloatValue = value;
-        module_.call(FF_SETPARAMETER, &record, instance);
+    int indexOf(const char* name) const {
+        for (size_t index = 0; index < names_.size(); ++index) {
+            if (names_[index] == name) return static_cast<int>(index);
+        }
+        return -1;
+    }
+
+    // Whether function code 16 draws: a 1 x 1 frame through it answers 0.
+    bool hasMultiFrameCall() const {
+        const Instance probe(library_, 1, 1, 4);
+        Picture output(1, 1, 4);
+        return probe.plugin.processMulti(probe.from, &probe.to, output) == FF_SUCCESS;
+    }
+
+    void set(const Instance& instance, const char* name, float value) const {
+        const int index = indexOf(name);
+        if (index >= 0) instance.plugin.set(static_cast<uint32_t>(index), value);
     }
 
     // Every parameter other than the fader: its default, 0, 1, or a spread of values.
-    void applySetting(void* instance, int setting) {
+    void applySetting(const Instance& instance, int setting) const {
+        const int crossFade = indexOf("Cross Fade");
         for (uint32_t index = 0; index < paramCount_; ++index) {
-            if (static_cast<int>(index) == crossFade_) continue;
+            if (static_cast<int>(index) == crossFade) continue;
             FFMixed value{};
             value.UIntValue = index;
-            float chosen = module_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            float chosen = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             if (setting == 1) chosen = 0.0f;
             if (setting == 2) chosen = 1.0f;
             if (setting == 3) chosen = static_cast<float>((index * 37 + 13) % 100) / 100.0f;
-            set(instance, index, chosen);
+            instance.plugin.set(index, chosen);
         }
     }
 
+    static std::string sizeLabel(const Instance& instance) {
+        std::ostringstream label;
+        label << instance.from.width << 'x' << instance.from.height << 'x' << instance.from.bytesPerPixel;
+        return label.str();
+    }
+
     void frames(int width, int height, int bytesPerPixel) {
-        VideoInfoStruct video{uint32_t(width), uint32_t(height), bytesPerPixel == 4 ? 2u : 1u, 1u};
-        const FFMixed answer = module_.call(FF_INSTANTIATE, &video);
-        if (answer.PointerValue == nullptr || answer.UIntValue == FF_FAIL) throw std::runtime_error("instantiate failed");
-        void* instance = answer.PointerValue;
-        const size_t bytes = size_t(width) * height * bytesPerPixel;
-        const std::vector<uint8_t> from = noisePicture(bytes, 1u + width);
-        const std::vector<uint8_t> to = noisePicture(bytes, 7u + height);
+        const Instance instance(library_, width, height, bytesPerPixel);
         const float faders[] = {0.0f, 0.1f, 0.37f, 0.5f, 0.73f, 1.0f, 0.6f};
         for (int setting = 0; setting < 4; ++setting) {
             applySetting(instance, setting);
             for (float fader : faders) {
-                if (crossFade_ >= 0) set(instance, uint32_t(crossFade_), fader);
+                set(instance, "Cross Fade", fader);
                 std::ostringstream label;
-                label << width << 'x' << height << 'x' << bytesPerPixel << " setting " << setting << " fader "
-                      << fader;
-                threeCalls(instance, label.str(), width, height, bytesPerPixel, from, to);
+                label << sizeLabel(instance) << " setting " << setting << " fader " << fader;
+                threeCalls(instance, label.str());
             }
         }
-        module_.call(FF_DEINSTANTIATE, 0u, instance);
     }
 
-    void threeCalls(void* instance, const std::string& label, int width, int height, int bytesPerPixel,
-                    const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
-        std::vector<uint8_t> frame = from;
-        uint32_t answer = module_.call(FF_PROCESSFRAME, frame.data(), instance).UIntValue;
-        line(label, "frame", answer, frame);
-
-        std::vector<uint8_t> output(from.size(), 0x5A);
-        void* inputs[1] = {const_cast<uint8_t*>(from.data())};
-        ProcessFrameCopyStruct copy{1, inputs, output.data()};
-        answer = module_.call(FF_PROCESSFRAMECOPY, &copy, instance).UIntValue;
-        line(label, "copy", answer, output);
-
-        std::vector<uint8_t> multiOutput(from.size(), 0x5A);
-        FrameImage images[3] = {
-            {kFormatRgb, bytesPerPixel, const_cast<uint8_t*>(from.data()), width, height, nullptr, {0, 0}},
-            {kFormatRgb, bytesPerPixel, const_cast<uint8_t*>(to.data()), width, height, nullptr, {0, 0}},
-            {kFormatRgb, bytesPerPixel, multiOutput.data(), width, height, nullptr, {0, 0}}};
-        MultiFrame record{};
-        record.fNumInputs = 2;
-        record.fInputs[0] = &images[0];
-        record.fInputs[1] = &images[1];
-        record.fNumOutputs = 1;
-        record.fOutputs[0] = &images[2];
-        answer = module_.call(QIV_PROCESSFRAMEMULTI, &record, instance).UIntValue;
-        line(label, "multi", answer, multiOutput);
+    // The fader up through both ends and back down, as a host moves it, under
+    // each combination of Ping Pong and Reverse: the direction state carries
+    // from frame to frame.
+    void faderSequences(int bytesPerPixel) {
+        const float faders[] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f, 0.7f, 0.4f, 0.4f, 0.1f, 0.0f, 0.3f, 0.6f, 0.55f};
+        for (float pingPong : {0.0f, 1.0f}) {
+            for (float reverse : {0.0f, 1.0f}) {
+                const Instance instance(library_, 29, 19, bytesPerPixel);
+                set(instance, "Ping Pong", pingPong);
+                set(instance, "Reverse", reverse);
+                int step = 0;
+                for (float fader : faders) {
+                    set(instance, "Cross Fade", fader);
+                    std::ostringstream label;
+                    label << sizeLabel(instance) << " ping pong " << pingPong << " reverse " << reverse << " step "
+                          << step++ << " fader " << fader;
+                    twoInputCall(instance, label.str());
+                }
+            }
+        }
     }
 
-    void line(const std::string& label, const char* call, uint32_t answer, const std::vector<uint8_t>& picture) {
+    // Two live instances of other geometry and settings, their frames taking
+    // turns: neither may see the other's state.
+    void twoInstances() {
+        const Instance first(library_, 31, 18, 4);
+        const Instance second(library_, 18, 31, 3);
+        applySetting(first, 3);
+        applySetting(second, 2);
+        const float faders[] = {0.25f, 0.5f, 0.9f, 0.3f};
+        int step = 0;
+        for (float fader : faders) {
+            set(first, "Cross Fade", fader);
+            set(second, "Cross Fade", 1.0f - fader);
+            twoInputCall(first, "two instances, first, step " + std::to_string(step));
+            twoInputCall(second, "two instances, second, step " + std::to_string(step));
+            ++step;
+        }
+    }
+
+    // "Switch" changing side deals new positions, at the ends of the fader too.
+    void switchRebuilds() {
+        if (indexOf("Switch") < 0) return;
+        const Instance instance(library_, 40, 30, 4);
+        const float steps[][2] = {{0.5f, 0.0f}, {0.5f, 0.7f}, {0.5f, 0.9f}, {0.0f, 0.2f},
+                                  {0.5f, 0.2f}, {1.0f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.1f}};
+        int step = 0;
+        for (const auto& fadeAndSwitch : steps) {
+            set(instance, "Cross Fade", fadeAndSwitch[0]);
+            set(instance, "Switch", fadeAndSwitch[1]);
+            std::ostringstream label;
+            label << sizeLabel(instance) << " switch step " << step++ << " fader " << fadeAndSwitch[0] << " switch "
+                  << fadeAndSwitch[1];
+            twoInputCall(instance, label.str());
+        }
+    }
+
+    // The two-input call where there is one, else processFrameCopy.
+    void twoInputCall(const Instance& instance, const std::string& label) {
+        Picture output = unwritten(instance);
+        const uint32_t answer = hasMultiFrame_ ? instance.plugin.processMulti(instance.from, &instance.to, output)
+                                               : instance.plugin.processFrameCopy(instance.from, output);
+        line(label, hasMultiFrame_ ? "multi" : "copy", answer, output);
+    }
+
+    // An output of the instance's geometry that shows which bytes a call left alone.
+    static Picture unwritten(const Instance& instance) {
+        return Picture(instance.from.width, instance.from.height, instance.from.bytesPerPixel, 0x5A);
+    }
+
+    // Every frame call, with separate buffers and with the output in place of
+    // an input, as hosts are allowed to hand them.
+    void threeCalls(const Instance& instance, const std::string& label) {
+        const PluginInstance& plugin = instance.plugin;
+        Picture frame = instance.from;
+        line(label, "frame", plugin.processFrame(frame), frame);
+
+        Picture output = unwritten(instance);
+        line(label, "copy", plugin.processFrameCopy(instance.from, output), output);
+        Picture inPlace = instance.from;
+        line(label, "copy in place", plugin.processFrameCopy(inPlace, inPlace), inPlace);
+
+        Picture multiOutput = unwritten(instance);
+        line(label, "multi", plugin.processMulti(instance.from, &instance.to, multiOutput), multiOutput);
+        Picture single = unwritten(instance);
+        line(label, "multi one input", plugin.processMulti(instance.from, nullptr, single), single);
+        Picture first = instance.from;
+        line(label, "multi output is input 1", plugin.processMulti(first, &instance.to, first), first);
+        Picture second = instance.to;
+        line(label, "multi output is input 2", plugin.processMulti(instance.from, &second, second), second);
+    }
+
+    void line(const std::string& label, const char* call, uint32_t answer, const Picture& picture) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(picture)));
         out_ << label << ' ' << call << ' ' << answer << ' ' << hex << '\n';
     }
 
-    const PluginModule& module_;
+    const PluginLibrary& library_;
     std::ostringstream out_;
     uint32_t paramCount_ = 0;
-    int crossFade_ = -1;
+    std::vector<std::string> names_;
+    bool hasMultiFrame_ = false;
 };
 
 std::string readFile(const std::string& path) {
@@ -218,6 +306,12 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+// The folder of a library's path: "." for a bare file name.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 // The library's file name without folder and extension: QivXFBlack1.
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -229,8 +323,8 @@ std::string baseName(const std::string& path) {
 bool check(const Options& options, const std::string& library) {
     std::string first;
     for (int cycle = 0; cycle < options.cycles; ++cycle) {
-        PluginModule module(library);
-        std::string lines = Script(module).run();
+        const PluginLibrary loaded(baseName(library), folderOf(library));
+        std::string lines = Script(loaded).run();
         if (cycle == 0) first = std::move(lines);
     }
     const std::string file = baseName(library) + ".txt";

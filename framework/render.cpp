@@ -1,0 +1,89 @@
+#include "framework/render.h"
+
+#include <cmath>
+
+#include "framework/pixels.h"
+
+namespace {
+
+constexpr uint64_t kMaxFrameBytes = 0x7FFFFFFF;
+
+bool acceptedGeometry(const FrameGeometry& geometry) {
+    if (geometry.bytesPerPixel != 3 && geometry.bytesPerPixel != 4) return false;
+    if (geometry.width <= 0 || geometry.height <= 0) return false;
+    return uint64_t(geometry.width) * uint64_t(geometry.height) * uint64_t(geometry.bytesPerPixel) <=
+           kMaxFrameBytes;
+}
+
+ResolvedPosition resolve(TransitionInstance& instance, const uint8_t* first, const uint8_t* second) {
+    const float* values = instance.parameterValues;
+    if (!kTransition.hasDirection()) return resolvePosition(values[0], first, second, nullptr);
+    const DirectionControls controls{&instance.direction, values[1], values[2]};
+    return resolvePosition(values[0], first, second, &controls);
+}
+
+}  // namespace
+
+std::unique_ptr<TransitionInstance> createTransitionInstance(const FrameGeometry& geometry) {
+    if (!acceptedGeometry(geometry)) return nullptr;
+    auto instance = std::make_unique<TransitionInstance>();
+    instance->geometry = geometry;
+    for (int index = 0; index < kTransition.parameterCount; ++index) {
+        instance->parameterValues[index] = kTransition.parameters[index].defaultValue;
+    }
+    if (kTransition.output == OutputUse::apartFromInputs) {
+        instance->workBuffer.reset(new uint8_t[instance->frameBytes()]());
+    }
+    if (kTransition.createState != nullptr) {
+        instance->state = kTransition.createState(geometry, instance->parameters());
+    }
+    return instance;
+}
+
+void clampParameters(TransitionInstance& instance) {
+    for (int index = 0; index < kTransition.parameterCount; ++index) {
+        float& value = instance.parameterValues[index];
+        if (std::isnan(value) || value < 0.0f) {
+            value = 0.0f;
+        } else if (value > 1.0f) {
+            value = 1.0f;
+        }
+    }
+}
+
+ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
+                             uint8_t* output, UnwrittenBytes unwritten) {
+    clampParameters(instance);
+    const ResolvedPosition resolved = resolve(instance, first, second);
+    const FrameGeometry& geometry = instance.geometry;
+    const size_t rowBytes = static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.bytesPerPixel);
+    const size_t frameBytes = rowBytes * static_cast<size_t>(geometry.height);
+    FrameContext frame{geometry,
+                       rowBytes,
+                       frameBytes,
+                       resolved.position,
+                       resolved.mixStep,
+                       resolved.fromImage,
+                       resolved.toImage,
+                       output,
+                       instance.parameters(),
+                       instance.state.get()};
+
+    if (kTransition.beforeEnds != nullptr) kTransition.beforeEnds(frame);
+    if (resolved.atStart()) {
+        copyFrame(output, resolved.fromImage, frameBytes);
+    } else if (resolved.atEnd()) {
+        copyFrame(output, resolved.toImage, frameBytes);
+    } else if (kTransition.output == OutputUse::apartFromInputs &&
+               (sharesBytes(output, first, frameBytes) || sharesBytes(output, second, frameBytes))) {
+        frame.output = instance.workBuffer.get();
+        kTransition.draw(frame);
+        copyFrame(output, frame.output, frameBytes);
+    } else {
+        if (kTransition.leavesPixelsUnwritten && unwritten == UnwrittenBytes::fromImage) {
+            copyFrame(output, resolved.fromImage, frameBytes);
+        }
+        kTransition.draw(frame);
+    }
+    return resolved;
+}

@@ -1,0 +1,50 @@
+// The one render path: every front end hands it the instance and the views of
+// its two inputs and its output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "effects/transition.h"
+#include "framework/position.h"
+
+// An instance of the plug-in's transition, whichever host drives it.
+struct TransitionInstance {
+    FrameGeometry geometry;
+    float parameterValues[kMaxParameters];
+    DirectionState direction;
+    // Where kernels that draw apart from their inputs draw when a caller
+    // passes an input as the output; zero-filled, only for those kernels.
+    std::unique_ptr<uint8_t[]> workBuffer;
+    std::unique_ptr<TransitionState> state;
+
+    size_t frameBytes() const {
+        return static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.height) *
+               static_cast<size_t>(geometry.bytesPerPixel);
+    }
+    ParameterValues parameters() const {
+        return {kTransition.parameters, parameterValues, kTransition.parameterCount};
+    }
+};
+
+// Null for a geometry no instance takes: an empty frame, pixels of other than
+// 3 or 4 bytes, or a frame of more than 2^31 - 1 bytes. Throws std::bad_alloc.
+std::unique_ptr<TransitionInstance> createTransitionInstance(const FrameGeometry& geometry);
+
+// Keeps every parameter value inside [0, 1] (NaN becomes 0), in place.
+void clampParameters(TransitionInstance& instance);
+
+// What the output bytes hold that a kernel leaves alone (a trait of the
+// definition): what the output held before, as FreeFrame hosts get it, or the
+// from-image, for hosts that hand over recycled memory as the output.
+enum class UnwrittenBytes { keepOutput, fromImage };
+
+// Draws one frame: clamps the parameters, resolves the fader position and the
+// direction, copies the from-image or the to-image at the two ends and runs
+// the kernel in between. Every buffer is a frame of the instance's geometry;
+// `output` may be either input (with UnwrittenBytes::fromImage only when it
+// is no input). Answers the resolved position, from which a front end can
+// learn the roles the inputs played.
+ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
+                             uint8_t* output, UnwrittenBytes unwritten = UnwrittenBytes::keepOutput);

@@ -1,8 +1,0 @@
-#include "effects/lines/stretch.h"
-
-const PluginDefinition kPlugin{
-    .identity = identityOf("QivXFStretchH1"),
-    .workBuffer = true,
-    .draw = drawStretch<StretchAxis::Rows>,
-    .createState = createStretchState<StretchAxis::Rows>,
-};
