@@ -89,6 +89,41 @@ TEST(TransitionPosition, WithoutDirectionStateThePositionIsCrossFade) {
     EXPECT_FALSE(resolvePosition(254.9f / 255, kInput0, kInput1, nullptr).atEnd());
 }
 
+// ---- Definitions ----------------------------------------------------------
+
+void drawNothing(const FrameContext&) {}
+
+constexpr ParameterSpec kFader{"Cross Fade", 0.0f, "position", "fader"};
+constexpr ParameterSpec kAmount{"Amount", 0.5f, "amount", "how much"};
+
+constexpr TransitionDefinition definitionWith(const char* name, const char* id, int count,
+                                              ParameterSpec first, ParameterSpec second) {
+    return {name, {id[0], id[1], id[2], id[3], '\0'}, 1, "test", count, {first, second},
+            drawNothing, OutputUse::mayBeAnInput};
+}
+
+// Each case breaks one rule a host or a kernel relies on.
+TEST(Definitions, MalformedOnesAreRefusedWhenCompiled) {
+    static_assert(wellFormed(definitionWith("QivXFTest1", "abcd", 2, kFader, kAmount)));
+    const struct {
+        const char* what;
+        TransitionDefinition definition;
+    } cases[] = {
+        {"name longer than 16", definitionWith("QivXFSeventeenCh1", "abcd", 2, kFader, kAmount)},
+        {"fader not first", definitionWith("QivXFTest1", "abcd", 2, kAmount, kFader)},
+        {"two parameters with one key", definitionWith("QivXFTest1", "abcd", 2, kFader, kFader)},
+        {"count below the list", definitionWith("QivXFTest1", "abcd", 1, kFader, kAmount)},
+        {"count above the list", definitionWith("QivXFTest1", "abcd", 3, kFader, kAmount)},
+        {"no parameters", definitionWith("QivXFTest1", "abcd", 0, kFader, kAmount)},
+        {"parameter name of 16", definitionWith("QivXFTest1", "abcd", 2, kFader,
+                                                {"Sixteen Chars Nm", 0.0f, "k", "e"})},
+        {"parameter without explanation", definitionWith("QivXFTest1", "abcd", 2, kFader,
+                                                         {"Amount", 0.0f, "amount", nullptr})},
+        {"ID of three", definitionWith("QivXFTest1", "abc\0", 2, kFader, kAmount)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(wellFormed(c.definition)) << c.what;
+}
+
 // ---- Parameters -----------------------------------------------------------
 
 std::string displayOf(float value) {

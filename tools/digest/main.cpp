@@ -1,8 +1,9 @@
 // qivxf-digest: drives one plug-in library through a fixed script of host
 // calls (identity, parameters, all three frame calls at several fader
-// positions, sizes and depths) and prints one digest line per call. Two builds
-// of a plug-in that print the same lines computed the same pictures; that is
-// how the Windows and 32-bit builds are checked against the native one.
+// positions, sizes and depths, in-place calls, fader sequences, two instances)
+// and prints one digest line per call. Two builds of a plug-in that print the
+// same lines computed the same pictures: every build is checked against the
+// lines committed in tests/golden/.
 //
 //   qivxf-digest [--cycles N] [--write DIR | --expect DIR] LIBRARY...
 //
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/multiframe.h"
 #include "host/plugin_host.h"
 
 namespace {
