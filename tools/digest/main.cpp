@@ -9,7 +9,9 @@
 //
 // Each library's lines go to (or are compared with) DIR/<library name>.txt.
 // --cycles loads, runs and unloads each library N times, as a host switching
-// effects does; the first run's lines are the ones written or compared.
+// effects does: the first load runs the whole script, whose lines are the ones
+// written or compared; every further load asks the identity and draws one
+// frame of every call at each depth.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,15 @@ public:
         for (int bytesPerPixel : {3, 4}) faderSequences(bytesPerPixel);
         twoInstances();
         switchRebuilds();
+        return out_.str();
+    }
+
+    // What a host switching effects asks on every further load: the identity
+    // and one frame of every call at each depth. Under an emulator the whole
+    // script takes seconds a load; this keeps twenty loads cheap.
+    std::string reload() {
+        identity();
+        for (int bytesPerPixel : {3, 4}) frames(33, 17, bytesPerPixel);
         return out_.str();
     }
 
@@ -324,8 +335,11 @@ bool check(const Options& options, const std::string& library) {
     std::string first;
     for (int cycle = 0; cycle < options.cycles; ++cycle) {
         const PluginLibrary loaded(baseName(library), folderOf(library));
-        std::string lines = Script(loaded).run();
-        if (cycle == 0) first = std::move(lines);
+        if (cycle == 0) {
+            first = Script(loaded).run();
+        } else {
+            Script(loaded).reload();
+        }
     }
     const std::string file = baseName(library) + ".txt";
     if (!options.write.empty()) std::ofstream(options.write + "/" + file, std::ios::binary) << first;
