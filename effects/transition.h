@@ -120,13 +120,13 @@ constexpr bool wellFormed(const TransitionDefinition& definition) {
         if (definition.parameters[index].name != nullptr) return false;  // a miscounted list
     }
     for (int index = 0; index < definition.parameterCount; ++index) {
-        const ParameterSpec& spec = definition.parameters[index];
-        if (spec.name == nullptr || length(spec.name) > 15 || spec.explanation == nullptr ||
-            spec.key == nullptr || length(spec.key) == 0) {
+        const ParameterSpec& parameter = definition.parameters[index];
+        if (parameter.name == nullptr || length(parameter.name) > 15 || parameter.explanation == nullptr ||
+            parameter.key == nullptr || length(parameter.key) == 0) {
             return false;
         }
         for (int other = 0; other < index; ++other) {
-            if (std::string_view(spec.key) == definition.parameters[other].key) return false;
+            if (std::string_view(parameter.key) == definition.parameters[other].key) return false;
         }
     }
     return true;

@@ -71,10 +71,10 @@ void f0r_get_plugin_info(frei0r::PluginInfo* info) {
 
 void f0r_get_param_info(frei0r::ParamInfo* info, int index) {
     if (!validParameter(index)) return;
-    const ParameterSpec& spec = kTransition.parameters[index];
-    info->name = spec.name;
+    const ParameterSpec& parameter = kTransition.parameters[index];
+    info->name = parameter.name;
     info->type = frei0r::kParamDouble;
-    info->explanation = spec.explanation;
+    info->explanation = parameter.explanation;
 }
 
 frei0r::Instance f0r_construct(unsigned int width, unsigned int height) {
