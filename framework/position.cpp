@@ -17,16 +17,16 @@ void runBackwards(ResolvedPosition& resolved) {
 // left alone, so switching Ping Pong off compares with the value from before.
 bool fallingFader(DirectionState& state, double position, bool pingPongOn) {
     if (pingPongOn) {
-        state.fBackwards = 0;
+        state.backwards = 0;
         return false;
     }
-    if (state.fLastCrossFade > position) {
-        state.fBackwards = 1;
-    } else if (position > state.fLastCrossFade) {
-        state.fBackwards = 0;
+    if (state.lastCrossFade > position) {
+        state.backwards = 1;
+    } else if (position > state.lastCrossFade) {
+        state.backwards = 0;
     }
-    state.fLastCrossFade = position;
-    return state.fBackwards == 1;
+    state.lastCrossFade = position;
+    return state.backwards == 1;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct DirectionState {
-    int32_t fBackwards = 0;        // the direction flag: 1 while the fader last fell
-    double fLastCrossFade = 0.0;
+    int32_t backwards = 0;  // the direction flag: 1 while the fader last fell
+    double lastCrossFade = 0.0;
 };
 
 struct ResolvedPosition {

@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    std::vector<std::unique_ptr<uint8_t[]>> fBlocks;
 };
 
 Session::~Session() {
@@ -72,8 +72,8 @@ Session::~Session() {
 }
 
 uint8_t* Session::block(size_t bytes) {
-    blocks_.emplace_back(new uint8_t[bytes]());
-    return blocks_.back().get();
+    fBlocks.emplace_back(new uint8_t[bytes]());
+    return fBlocks.back().get();
 }
 
 uint8_t* Session::pixels(size_t bytes) {

@@ -17,20 +17,20 @@ Picture sequencePicture(int width, int height, int bytesPerPixel, uint32_t state
 }
 
 PluginLibrary::PluginLibrary(const std::string& name, const std::string& folder)
-    : name_(name), library_(folder + "/" + name + kLibrarySuffix) {
-    plugMain_ = reinterpret_cast<PlugMain>(library_.symbol("plugMain"));
-    if (plugMain_ == nullptr) {
-        const bool frei0r = library_.symbol("f0r_construct") != nullptr;
-        throw std::runtime_error(library_.path() + (frei0r ? " is a frei0r library, not a FreeFrame plug-in"
+    : fName(name), fLibrary(folder + "/" + name + kLibrarySuffix) {
+    fPlugMain = reinterpret_cast<PlugMain>(fLibrary.symbol("plugMain"));
+    if (fPlugMain == nullptr) {
+        const bool frei0r = fLibrary.symbol("f0r_construct") != nullptr;
+        throw std::runtime_error(fLibrary.path() + (frei0r ? " is a frei0r library, not a FreeFrame plug-in"
                                                            : " exports no plugMain"));
     }
-    if (call(FF_INITIALISE) == FF_FAIL) throw std::runtime_error(library_.path() + " refuses to initialise");
+    if (call(FF_INITIALISE) == FF_FAIL) throw std::runtime_error(fLibrary.path() + " refuses to initialise");
 }
 
 PluginLibrary::~PluginLibrary() { call(FF_DEINITIALISE); }
 
 FFMixed PluginLibrary::call(uint32_t code, FFMixed input, void* instance) const {
-    return plugMain_(code, input, instance);
+    return fPlugMain(code, input, instance);
 }
 
 uint32_t PluginLibrary::call(uint32_t code, uint32_t input, void* instance) const {
@@ -57,7 +57,7 @@ void* PluginLibrary::address(uint32_t code, uint32_t input, void* instance) cons
 
 PluginInstance::PluginInstance(const PluginLibrary& library, int width, int height, int bytesPerPixel,
                                uint32_t orientation)
-    : library_(library), width_(width), height_(height), bytesPerPixel_(bytesPerPixel) {
+    : fLibrary(library), fWidth(width), fHeight(height), fBytesPerPixel(bytesPerPixel) {
     VideoInfoStruct video{uint32_t(width), uint32_t(height),
                           bytesPerPixel == 4 ? uint32_t{FF_DEPTH_32} : uint32_t{FF_DEPTH_24}, orientation};
     FFMixed input{};
@@ -66,38 +66,38 @@ PluginInstance::PluginInstance(const PluginLibrary& library, int width, int heig
     if (answer.UIntValue == FF_FAIL || answer.PointerValue == nullptr) {
         throw std::runtime_error("instantiate failed for " + library.name());
     }
-    id_ = answer.PointerValue;
+    fId = answer.PointerValue;
 }
 
-PluginInstance::~PluginInstance() { library_.call(FF_DEINSTANTIATE, 0, id_); }
+PluginInstance::~PluginInstance() { fLibrary.call(FF_DEINSTANTIATE, 0, fId); }
 
 uint32_t PluginInstance::set(uint32_t index, float value) const {
     SetParameterStruct record{};
     record.ParameterNumber = index;
     record.NewParameterValue.FloatValue = value;
-    return library_.callPointer(FF_SETPARAMETER, &record, id_);
+    return fLibrary.callPointer(FF_SETPARAMETER, &record, fId);
 }
 
 float PluginInstance::get(uint32_t index) const {
-    const uint32_t bits = library_.call(FF_GETPARAMETER, index, id_);
+    const uint32_t bits = fLibrary.call(FF_GETPARAMETER, index, fId);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
 std::string PluginInstance::display(uint32_t index) const {
-    const char* text = static_cast<const char*>(library_.address(FF_GETPARAMETERDISPLAY, index, id_));
+    const char* text = static_cast<const char*>(fLibrary.address(FF_GETPARAMETERDISPLAY, index, fId));
     return text != nullptr ? std::string(text) : std::string("(null)");
 }
 
 uint32_t PluginInstance::processFrame(Picture& frame) const {
-    return library_.callPointer(FF_PROCESSFRAME, frame.data(), id_);
+    return fLibrary.callPointer(FF_PROCESSFRAME, frame.data(), fId);
 }
 
 uint32_t PluginInstance::processFrameCopy(const Picture& input, Picture& output) const {
     void* inputs[1] = {const_cast<uint8_t*>(input.bytes.data())};
     ProcessFrameCopyStruct record{1, inputs, output.data()};
-    return library_.callPointer(FF_PROCESSFRAMECOPY, &record, id_);
+    return fLibrary.callPointer(FF_PROCESSFRAMECOPY, &record, fId);
 }
 
 FrameImage imageOf(Picture& picture) {
@@ -121,11 +121,11 @@ uint32_t PluginInstance::processMulti(const Picture& from, const Picture* to, Pi
 }
 
 uint32_t PluginInstance::processMulti(MultiFrame& frames) const {
-    return library_.callPointer(QIV_PROCESSFRAMEMULTI, &frames, id_);
+    return fLibrary.callPointer(QIV_PROCESSFRAMEMULTI, &frames, fId);
 }
 
 Picture PluginInstance::render(const Picture& from, const Picture& to) const {
-    Picture output(width_, height_, bytesPerPixel_);
+    Picture output(fWidth, fHeight, fBytesPerPixel);
     if (processMulti(from, &to, output) != FF_SUCCESS) throw std::runtime_error("multi-frame call failed");
     return output;
 }

@@ -47,7 +47,7 @@ public:
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return fName; }
     FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const;
     uint32_t call(uint32_t code, uint32_t input = 0, void* instance = nullptr) const;
     uint32_t callPointer(uint32_t code, const void* input, void* instance = nullptr) const;
@@ -56,9 +56,9 @@ public:
 
 private:
     using PlugMain = FFMixed(QIVXF_STDCALL*)(uint32_t, FFMixed, void*);
-    std::string name_;
-    SharedLibrary library_;
-    PlugMain plugMain_ = nullptr;
+    std::string fName;
+    SharedLibrary fLibrary;
+    PlugMain fPlugMain = nullptr;
 };
 
 // One instance, ended when it goes out of scope.
@@ -70,7 +70,7 @@ public:
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
-    void* id() const { return id_; }
+    void* id() const { return fId; }
     uint32_t set(uint32_t index, float value) const;
     float get(uint32_t index) const;
     std::string display(uint32_t index) const;
@@ -85,11 +85,11 @@ public:
     Picture render(const Picture& from, const Picture& to) const;
 
 private:
-    const PluginLibrary& library_;
-    void* id_ = nullptr;
-    int width_;
-    int height_;
-    int bytesPerPixel_;
+    const PluginLibrary& fLibrary;
+    void* fId = nullptr;
+    int fWidth;
+    int fHeight;
+    int fBytesPerPixel;
 };
 
 // A FrameImage describing a picture owned by the caller.

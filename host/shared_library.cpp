@@ -38,8 +38,8 @@ std::string lastError() { return dlerror(); }
 
 }  // namespace
 
-SharedLibrary::SharedLibrary(const std::string& path) : path_(path), handle_(openLibrary(path)) {
-    if (handle_ == nullptr) {
+SharedLibrary::SharedLibrary(const std::string& path) : fPath(path), fHandle(openLibrary(path)) {
+    if (fHandle == nullptr) {
         // glibc starts its message with the path already.
         std::string reason = lastError();
         if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
@@ -47,6 +47,6 @@ SharedLibrary::SharedLibrary(const std::string& path) : path_(path), handle_(ope
     }
 }
 
-SharedLibrary::~SharedLibrary() { closeLibrary(handle_); }
+SharedLibrary::~SharedLibrary() { closeLibrary(fHandle); }
 
-void* SharedLibrary::symbol(const char* name) const { return findSymbol(handle_, name); }
+void* SharedLibrary::symbol(const char* name) const { return findSymbol(fHandle, name); }

@@ -19,11 +19,11 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return fPath; }
     // The exported symbol's address, or null.
     void* symbol(const char* name) const;
 
 private:
-    std::string path_;
-    void* handle_ = nullptr;
+    std::string fPath;
+    void* fHandle = nullptr;
 };

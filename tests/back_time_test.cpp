@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_P(BackTime, RowPairsOfTheFromImageAreBlended) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     const Picture outputBefore = random(3);
@@ -51,7 +51,7 @@ TEST_P(BackTime, RowPairsOfTheFromImageAreBlended) {
 }
 
 TEST_P(BackTime, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(4);
     instance.set(0, crossFadeAt(90));
     // processFrame fills the output image from the frame itself, so an odd
@@ -68,7 +68,7 @@ TEST_P(BackTime, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(BackTime, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(6);
     const Picture to = random(7);
     instance.set(0, crossFadeAt(150));

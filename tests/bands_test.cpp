@@ -90,14 +90,14 @@ protected:
     int bytesPerPixel() const { return std::get<3>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_{variant().name};
+    PluginLibrary fLibrary{variant().name};
 };
 
 const float kBandParameters[] = {0.0f, 0.23f, 0.35f, 0.5f, 0.95f, 1.0f};
 const int kMixSteps[] = {1, 2, 60, 127, 128, 200, 253, 254};
 
 TEST_P(BandPictures, EveryBandValueAndMixStep) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (const float bandParameter : kBandParameters) {
@@ -116,7 +116,7 @@ TEST_P(BandPictures, EveryBandValueAndMixStep) {
 // Reverse swaps the inputs' roles and runs the position backwards; the mix
 // steps are chosen so that the reversed position stays between the ends.
 TEST_P(BandPictures, ReverseSwapsTheImages) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture first = random(3);
     const Picture second = random(4);
     instance.set(2, 1.0f);
@@ -135,7 +135,7 @@ TEST_P(BandPictures, ReverseSwapsTheImages) {
 // other places than they are written to, so drawing straight into the output
 // would read pixels already overwritten.
 TEST_P(BandPictures, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     instance.set(0, crossFadeAt(90));
@@ -146,7 +146,7 @@ TEST_P(BandPictures, OutputMayBeEitherInput) {
 
 // With one input the frame is both images; push still moves its pixels.
 TEST_P(BandPictures, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(7);
     instance.set(0, crossFadeAt(170));
     instance.set(3, 0.15f);
@@ -174,12 +174,12 @@ protected:
         return variant().columns ? Picture(lineCount, lineLength, bytesPerPixel, fill)
                                  : Picture(lineLength, lineCount, bytesPerPixel, fill);
     }
-    PluginLibrary library_{variant().name};
+    PluginLibrary fLibrary{variant().name};
 };
 
 TEST_P(BandVariants, FullSizeFrameMatchesTheReference) {
     for (const int bytesPerPixel : {3, 4}) {
-        PluginInstance instance(library_, 640, 480, bytesPerPixel);
+        PluginInstance instance(fLibrary, 640, 480, bytesPerPixel);
         const Picture from = randomPicture(640, 480, bytesPerPixel, 10);
         const Picture to = randomPicture(640, 480, bytesPerPixel, 11);
         instance.set(0, crossFadeAt(77));
@@ -240,7 +240,7 @@ TEST_P(BandVariants, BandLayouts) {
         for (const int bytesPerPixel : {3, 4}) {
             const Picture from = sized(layout.lineCount, 5, bytesPerPixel, 0);
             const Picture to = sized(layout.lineCount, 5, bytesPerPixel, 255);
-            PluginInstance instance(library_, from.width, from.height, bytesPerPixel);
+            PluginInstance instance(fLibrary, from.width, from.height, bytesPerPixel);
             instance.set(3, layout.bandParameter);
             instance.set(0, crossFadeAt(40));
             EXPECT_EQ(bandLengths(variant(), drawn(instance, from, to)), layout.bands);
@@ -275,7 +275,7 @@ TEST_P(BandVariants, SplitPositions) {
                      std::to_string(split.lineLength));
         const Picture from = sized(2, split.lineLength, 3, 0);
         const Picture to = sized(2, split.lineLength, 3, 255);
-        PluginInstance instance(library_, from.width, from.height, 3);
+        PluginInstance instance(fLibrary, from.width, from.height, 3);
         instance.set(3, 1.0f);
         instance.set(0, split.crossFade);
         const Picture output = drawn(instance, from, to);

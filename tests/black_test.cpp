@@ -32,7 +32,7 @@ TEST_P(Black, WorkedValuesThroughTheMultiFrameCall) {
         {1.0f / 255, 252, false}, {0.25f, 127, false}, {0.5f, 0, false},
         {0.75f, 127, true},       {254.0f / 255, 253, true},
     };
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = randomPicture(width(), height(), bytesPerPixel(), 1);
     const Picture to = randomPicture(width(), height(), bytesPerPixel(), 2);
     for (const WorkedValue& value : values) {
@@ -45,7 +45,7 @@ TEST_P(Black, WorkedValuesThroughTheMultiFrameCall) {
 }
 
 TEST_P(Black, OneInputFadesToBlackAndBackThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = randomPicture(width(), height(), bytesPerPixel(), 3);
     for (const WorkedValue& value : {WorkedValue{0.25f, 127, false}, WorkedValue{0.5f, 0, false},
                                      WorkedValue{0.75f, 127, true}}) {
@@ -61,7 +61,7 @@ TEST_P(Black, OneInputFadesToBlackAndBackThroughBothFrontEnds) {
 }
 
 TEST_P(Black, OutputMayBeOneOfTheInputs) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture to = randomPicture(width(), height(), bytesPerPixel(), 6);
     Picture shared = randomPicture(width(), height(), bytesPerPixel(), 5);
     const Picture from = shared;

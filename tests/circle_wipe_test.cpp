@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_P(CircleWipe, EveryStepMatchesARootPerPixel) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (int t = 1; t <= 255; ++t) {
@@ -67,7 +67,7 @@ TEST_P(CircleWipe, EveryStepMatchesARootPerPixel) {
 }
 
 TEST_P(CircleWipe, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(3);
     const Picture to = random(4);
     instance.set(0, crossFadeForStep(100));

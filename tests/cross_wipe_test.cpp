@@ -111,7 +111,7 @@ protected:
     bool scrolling() const { return std::get<2>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_{libraryOf(scrolling())};
+    PluginLibrary fLibrary{libraryOf(scrolling())};
 };
 
 // Every step at the ends of Scale and in between, for both orientations.
@@ -119,7 +119,7 @@ TEST_P(CrossWipe, EveryStepMatchesTheFixedPointPattern) {
     const Picture from = random(1);
     const Picture to = random(2);
     for (const uint32_t orientation : {1u, 2u}) {
-        PluginInstance instance(library_, width(), height(), bytesPerPixel(), orientation);
+        PluginInstance instance(fLibrary, width(), height(), bytesPerPixel(), orientation);
         for (const float scale : {0.0f, 0.37f, 1.0f}) {
             instance.set(3, scale);
             for (int t = 1; t <= 255; ++t) {
@@ -135,7 +135,7 @@ TEST_P(CrossWipe, EveryStepMatchesTheFixedPointPattern) {
 }
 
 TEST_P(CrossWipe, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(3);
     const Picture to = random(4);
     instance.set(0, crossFadeForStep(150));
@@ -145,7 +145,7 @@ TEST_P(CrossWipe, OutputMayBeEitherInput) {
 }
 
 TEST_P(CrossWipe, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(5);
     instance.set(0, crossFadeForStep(90));
     const Picture expected = expectedCross(input, input, 90, {0.0f, 1, scrolling()});

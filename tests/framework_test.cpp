@@ -174,25 +174,25 @@ class Messages : public ::testing::Test {
 protected:
     void SetUp() override {
         messages.clear();
-        previous_ = setMessageSink(captureMessage);
+        fPrevious = setMessageSink(captureMessage);
         VideoInfoStruct video{4, 2, FF_DEPTH_32, 1};
         FFMixed input{};
         input.PointerValue = &video;
-        instance_ = plugMain(FF_INSTANTIATE, input, nullptr).PointerValue;
+        fInstance = plugMain(FF_INSTANTIATE, input, nullptr).PointerValue;
     }
     void TearDown() override {
-        plugMain(FF_DEINSTANTIATE, FFMixed{}, instance_);
-        setMessageSink(previous_);
+        plugMain(FF_DEINSTANTIATE, FFMixed{}, fInstance);
+        setMessageSink(fPrevious);
     }
     uint32_t call(uint32_t code, const void* input) {
         FFMixed value{};
         value.PointerValue = const_cast<void*>(input);
-        return plugMain(code, value, instance_).UIntValue;
+        return plugMain(code, value, fInstance).UIntValue;
     }
 
-    void* instance_ = nullptr;
-    MessageSink previous_ = nullptr;
-    Picture picture_ = randomPicture(4, 2, 4, 7);
+    void* fInstance = nullptr;
+    MessageSink fPrevious = nullptr;
+    Picture fPicture = randomPicture(4, 2, 4, 7);
 };
 
 TEST_F(Messages, MultiFrameCallWithoutRecord) {
@@ -203,8 +203,8 @@ TEST_F(Messages, MultiFrameCallWithoutRecord) {
 TEST_F(Messages, MultiFrameCallWithUnusableImages) {
     Picture wrongSize = randomPicture(2, 4, 4, 1);
     Picture wrongDepth = randomPicture(4, 2, 3, 1);
-    FrameImage good = imageOf(picture_);
-    FrameImage noPixels = imageOf(picture_);
+    FrameImage good = imageOf(fPicture);
+    FrameImage noPixels = imageOf(fPicture);
     noPixels.fPixels = nullptr;
     FrameImage sized = imageOf(wrongSize);
     FrameImage depth = imageOf(wrongDepth);
@@ -243,9 +243,9 @@ TEST_F(Messages, MultiFrameCallWithUnusableImages) {
 TEST_F(Messages, FrontEndsRefuseMissingFrames) {
     EXPECT_EQ(call(FF_PROCESSFRAME, nullptr), FF_FAIL);
     void* noInput[1] = {nullptr};
-    ProcessFrameCopyStruct withoutInput{1, noInput, picture_.data()};
+    ProcessFrameCopyStruct withoutInput{1, noInput, fPicture.data()};
     EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &withoutInput), FF_FAIL);
-    void* inputs[1] = {picture_.data()};
+    void* inputs[1] = {fPicture.data()};
     ProcessFrameCopyStruct withoutOutput{1, inputs, nullptr};
     EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &withoutOutput), FF_FAIL);
     EXPECT_EQ(call(FF_PROCESSFRAMECOPY, nullptr), FF_FAIL);
@@ -256,7 +256,7 @@ TEST_F(Messages, FrontEndsRefuseMissingFrames) {
 
 TEST_F(Messages, NoInputFramesFailsSilently) {
     Picture output(4, 2, 4, 9);
-    void* inputs[1] = {picture_.data()};
+    void* inputs[1] = {fPicture.data()};
     ProcessFrameCopyStruct record{0, inputs, output.data()};
     EXPECT_EQ(call(FF_PROCESSFRAMECOPY, &record), FF_FAIL);
     EXPECT_TRUE(messages.empty());

@@ -41,7 +41,7 @@ std::string frei0rName(const std::string& pluginName) {
 }
 
 Frei0rLibrary::Frei0rLibrary(const std::string& pluginName, const std::string& folder)
-    : library_(folder + "/" + frei0rName(pluginName) + kLibrarySuffix) {
+    : fLibrary(folder + "/" + frei0rName(pluginName) + kLibrarySuffix) {
     resolve(init, "f0r_init");
     resolve(deinit, "f0r_deinit");
     resolve(getPluginInfo, "f0r_get_plugin_info");
@@ -59,7 +59,7 @@ Frei0rLibrary::~Frei0rLibrary() { deinit(); }
 
 template <class Function>
 void Frei0rLibrary::resolve(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(library_.symbol(name));
+    function = reinterpret_cast<Function>(fLibrary.symbol(name));
     if (function == nullptr) throw std::runtime_error(path() + " has no " + name);
 }
 
@@ -76,26 +76,26 @@ frei0r::ParamInfo Frei0rLibrary::paramInfo(int index) const {
 }
 
 Frei0rInstance::Frei0rInstance(const Frei0rLibrary& library, unsigned width, unsigned height)
-    : library_(library), instance_(library.construct(width, height)) {
-    if (instance_ == nullptr) throw std::runtime_error("f0r_construct failed for " + library.path());
+    : fLibrary(library), fInstance(library.construct(width, height)) {
+    if (fInstance == nullptr) throw std::runtime_error("f0r_construct failed for " + library.path());
 }
 
-Frei0rInstance::~Frei0rInstance() { library_.destruct(instance_); }
+Frei0rInstance::~Frei0rInstance() { fLibrary.destruct(fInstance); }
 
 void Frei0rInstance::set(int index, double value) const {
-    library_.setParamValue(instance_, &value, index);
+    fLibrary.setParamValue(fInstance, &value, index);
 }
 
 double Frei0rInstance::get(int index) const {
     double value = -1.0;
-    library_.getParamValue(instance_, &value, index);
+    fLibrary.getParamValue(fInstance, &value, index);
     return value;
 }
 
 void Frei0rInstance::update2(const Picture& first, const Picture& second, Picture& output) const {
-    library_.update2(instance_, 0.0, pixelsOf(first), pixelsOf(second), nullptr, pixelsOf(output));
+    fLibrary.update2(fInstance, 0.0, pixelsOf(first), pixelsOf(second), nullptr, pixelsOf(output));
 }
 
 void Frei0rInstance::update(const Picture& input, Picture& output) const {
-    library_.update(instance_, 0.0, pixelsOf(input), pixelsOf(output));
+    fLibrary.update(fInstance, 0.0, pixelsOf(input), pixelsOf(output));
 }

@@ -28,7 +28,7 @@ public:
     Frei0rLibrary(const Frei0rLibrary&) = delete;
     Frei0rLibrary& operator=(const Frei0rLibrary&) = delete;
 
-    const std::string& path() const { return library_.path(); }
+    const std::string& path() const { return fLibrary.path(); }
     frei0r::PluginInfo info() const;
     frei0r::ParamInfo paramInfo(int index) const;
 
@@ -47,7 +47,7 @@ private:
     template <class Function>
     void resolve(Function& function, const char* name);
 
-    SharedLibrary library_;
+    SharedLibrary fLibrary;
 };
 
 // One frei0r instance, destructed when it goes out of scope.
@@ -65,6 +65,6 @@ public:
     void update(const Picture& input, Picture& output) const;
 
 private:
-    const Frei0rLibrary& library_;
-    frei0r::Instance instance_ = nullptr;
+    const Frei0rLibrary& fLibrary;
+    frei0r::Instance fInstance = nullptr;
 };

@@ -67,12 +67,12 @@ std::string alphaOutside(const Picture& picture, int low, int high) {
 class Frei0rOutput : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        library_ = std::make_unique<Frei0rLibrary>(GetParam());
-        parameterCount_ = library_->info().num_params;
+        fLibrary = std::make_unique<Frei0rLibrary>(GetParam());
+        fParameterCount = fLibrary->info().num_params;
     }
 
-    std::unique_ptr<Frei0rLibrary> library_;
-    int parameterCount_ = 0;
+    std::unique_ptr<Frei0rLibrary> fLibrary;
+    int fParameterCount = 0;
 };
 
 // Two fresh copies of the library, each with its own random state from the
@@ -80,10 +80,10 @@ protected:
 // outputs filled with 0xA5: a byte the plug-in did not write still differs.
 TEST_P(Frei0rOutput, EveryOutputByteIsWrittenOnEveryFrame) {
     const TemporaryFolder copies;
-    const fs::path fileName = fs::path(library_->path()).filename();
+    const fs::path fileName = fs::path(fLibrary->path()).filename();
     for (const char* folder : {"one", "other"}) {
         fs::create_directory(copies / folder);
-        fs::copy_file(library_->path(), copies / folder / fileName);
+        fs::copy_file(fLibrary->path(), copies / folder / fileName);
     }
     const Frei0rLibrary oneCopy(GetParam(), (copies / "one").string());
     const Frei0rLibrary otherCopy(GetParam(), (copies / "other").string());
@@ -93,8 +93,8 @@ TEST_P(Frei0rOutput, EveryOutputByteIsWrittenOnEveryFrame) {
         for (const FrameRun& run : kFrameRuns) {
             Frei0rInstance one(oneCopy, size.width, size.height);
             Frei0rInstance other(otherCopy, size.width, size.height);
-            setOthers(one, parameterCount_, run.others);
-            setOthers(other, parameterCount_, run.others);
+            setOthers(one, fParameterCount, run.others);
+            setOthers(other, fParameterCount, run.others);
             for (const float crossFade : run.crossFades) {
                 one.set(0, crossFade);
                 other.set(0, crossFade);
@@ -115,8 +115,8 @@ TEST_P(Frei0rOutput, OpaqueInputsGiveAnOpaqueOutput) {
         const Picture first = withAlpha(randomPicture(size.width, size.height, kFullRange, 71), 255);
         const Picture second = withAlpha(randomPicture(size.width, size.height, kFullRange, 72), 255);
         for (const FrameRun& run : kFrameRuns) {
-            Frei0rInstance instance(*library_, size.width, size.height);
-            setOthers(instance, parameterCount_, run.others);
+            Frei0rInstance instance(*fLibrary, size.width, size.height);
+            setOthers(instance, fParameterCount, run.others);
             for (const float crossFade : run.crossFades) {
                 instance.set(0, crossFade);
                 Picture output(size.width, size.height, kFullRange);
@@ -139,7 +139,7 @@ TEST_P(Frei0rOutput, AlphaFollowsThePositionFromInputOneToInputTwo) {
         float crossFade;
         int alpha;
     } expected[] = {{0.0f, 0}, {0.004f, 0}, {0.1f, 24}, {0.5f, 126}, {0.9f, 228}, {0.996f, 252}, {1.0f, 255}};
-    Frei0rInstance instance(*library_, size.width, size.height);
+    Frei0rInstance instance(*fLibrary, size.width, size.height);
     for (const auto& step : expected) {
         instance.set(0, step.crossFade);
         Picture output(size.width, size.height, kFullRange);
@@ -155,8 +155,8 @@ TEST_P(Frei0rOutput, AlphaStaysBetweenTheInputsAlpha) {
     const Picture first = randomPicture(size.width, size.height, kFullRange, 91);
     const Picture second = randomPicture(size.width, size.height, kFullRange, 92);
     for (const FrameRun& run : kFrameRuns) {
-        Frei0rInstance instance(*library_, size.width, size.height);
-        setOthers(instance, parameterCount_, run.others);
+        Frei0rInstance instance(*fLibrary, size.width, size.height);
+        setOthers(instance, fParameterCount, run.others);
         for (const float crossFade : run.crossFades) {
             instance.set(0, crossFade);
             Picture output(size.width, size.height, kFullRange);

@@ -73,16 +73,16 @@ void setOthers(const Scenario& scenario, uint32_t count, const Frei0rInstance& f
 class EveryFrei0rLibrary : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        freeframe_ = std::make_unique<PluginLibrary>(GetParam());
-        frei0r_ = std::make_unique<Frei0rLibrary>(GetParam());
+        fFreeframe = std::make_unique<PluginLibrary>(GetParam());
+        fFrei0r = std::make_unique<Frei0rLibrary>(GetParam());
     }
 
-    std::unique_ptr<PluginLibrary> freeframe_;
-    std::unique_ptr<Frei0rLibrary> frei0r_;
+    std::unique_ptr<PluginLibrary> fFreeframe;
+    std::unique_ptr<Frei0rLibrary> fFrei0r;
 };
 
 TEST_P(EveryFrei0rLibrary, ExportsTheFrei0rFunctionsOnly) {
-    const std::string command = "nm -D --defined-only '" + frei0r_->path() + "'";
+    const std::string command = "nm -D --defined-only '" + fFrei0r->path() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> symbols;
@@ -101,9 +101,9 @@ TEST_P(EveryFrei0rLibrary, ExportsTheFrei0rFunctionsOnly) {
 }
 
 TEST_P(EveryFrei0rLibrary, DescribesItselfAsTheFreeFrameLibraryDoes) {
-    const frei0r::PluginInfo info = frei0r_->info();
-    const auto* identity = static_cast<const PluginInfoStruct*>(freeframe_->address(FF_GETINFO));
-    const auto* extended = static_cast<const PluginExtendedInfoStruct*>(freeframe_->address(FF_GETEXTENDEDINFO));
+    const frei0r::PluginInfo info = fFrei0r->info();
+    const auto* identity = static_cast<const PluginInfoStruct*>(fFreeframe->address(FF_GETINFO));
+    const auto* extended = static_cast<const PluginExtendedInfoStruct*>(fFreeframe->address(FF_GETEXTENDEDINFO));
     EXPECT_EQ(info.name, std::string(std::string(identity->PluginName, 16).c_str()));
     EXPECT_EQ(info.plugin_type, frei0r::kPluginTypeMixer2);
     EXPECT_EQ(info.color_model, frei0r::kColorModelRgba8888);
@@ -112,26 +112,26 @@ TEST_P(EveryFrei0rLibrary, DescribesItselfAsTheFreeFrameLibraryDoes) {
     EXPECT_EQ(static_cast<uint32_t>(info.minor_version), extended->PluginMinorVersion);
     EXPECT_STREQ(info.explanation, extended->Description);
     EXPECT_NE(info.author, nullptr);
-    EXPECT_EQ(static_cast<uint32_t>(info.num_params), parameterCount(*freeframe_));
+    EXPECT_EQ(static_cast<uint32_t>(info.num_params), parameterCount(*fFreeframe));
 }
 
 TEST_P(EveryFrei0rLibrary, ParametersAreExplainedDoublesWithTheFreeFrameNamesAndDefaults) {
-    Frei0rInstance instance(*frei0r_, 8, 6);
-    for (uint32_t i = 0; i < parameterCount(*freeframe_); ++i) {
-        const frei0r::ParamInfo info = frei0r_->paramInfo(static_cast<int>(i));
-        EXPECT_EQ(info.name, parameterName(*freeframe_, i)) << i;
+    Frei0rInstance instance(*fFrei0r, 8, 6);
+    for (uint32_t i = 0; i < parameterCount(*fFreeframe); ++i) {
+        const frei0r::ParamInfo info = fFrei0r->paramInfo(static_cast<int>(i));
+        EXPECT_EQ(info.name, parameterName(*fFreeframe, i)) << i;
         EXPECT_EQ(info.type, frei0r::kParamDouble) << i;
         ASSERT_NE(info.explanation, nullptr) << i;
         EXPECT_GT(std::strlen(info.explanation), 10u) << i;
-        EXPECT_EQ(instance.get(static_cast<int>(i)), double{parameterDefault(*freeframe_, i)}) << i;
+        EXPECT_EQ(instance.get(static_cast<int>(i)), double{parameterDefault(*fFreeframe, i)}) << i;
     }
 }
 
 TEST_P(EveryFrei0rLibrary, ParameterIndicesOutsideTheTableAreIgnored) {
-    Frei0rInstance instance(*frei0r_, 8, 6);
-    const int count = static_cast<int>(parameterCount(*freeframe_));
+    Frei0rInstance instance(*fFrei0r, 8, 6);
+    const int count = static_cast<int>(parameterCount(*fFreeframe));
     for (const int index : {-1, count, 1000}) {
-        const frei0r::ParamInfo info = frei0r_->paramInfo(index);
+        const frei0r::ParamInfo info = fFrei0r->paramInfo(index);
         EXPECT_EQ(info.name, nullptr) << index;
         instance.set(index, 0.5);
         EXPECT_EQ(instance.get(index), -1.0) << index;  // the host's value stays untouched
@@ -139,8 +139,8 @@ TEST_P(EveryFrei0rLibrary, ParameterIndicesOutsideTheTableAreIgnored) {
 }
 
 TEST_P(EveryFrei0rLibrary, ParameterValuesReadBackAsSet) {
-    Frei0rInstance instance(*frei0r_, 8, 6);
-    const int count = static_cast<int>(parameterCount(*freeframe_));
+    Frei0rInstance instance(*fFrei0r, 8, 6);
+    const int count = static_cast<int>(parameterCount(*fFreeframe));
     for (int i = 0; i < count; ++i) instance.set(i, 0.125 * (i + 1));
     for (int i = 0; i < count; ++i) EXPECT_EQ(instance.get(i), 0.125 * (i + 1)) << i;
 }
@@ -148,7 +148,7 @@ TEST_P(EveryFrei0rLibrary, ParameterValuesReadBackAsSet) {
 TEST_P(EveryFrei0rLibrary, EndsShowInputOneThenInputTwo) {
     const Picture first = randomPicture(37, 23, kFullRange, 1);
     const Picture second = randomPicture(37, 23, kFullRange, 2);
-    Frei0rInstance instance(*frei0r_, 37, 23);
+    Frei0rInstance instance(*fFrei0r, 37, 23);
     Picture output(37, 23, kFullRange);
     instance.update2(first, second, output);
     EXPECT_EQ(output, first) << firstDifference(output, first);
@@ -166,7 +166,7 @@ TEST_P(EveryFrei0rLibrary, CrossFadeOutsideZeroToOneIsClamped) {
         const Picture& shown;
     } cases[] = {{7.5, second}, {1e300, second}, {-1e300, first}, {std::nan(""), first}, {-0.2, first}};
     for (const auto& check : cases) {
-        Frei0rInstance instance(*frei0r_, 9, 7);
+        Frei0rInstance instance(*fFrei0r, 9, 7);
         Picture output(9, 7, kFullRange);
         instance.set(0, check.crossFade);
         instance.update2(first, second, output);
@@ -176,13 +176,13 @@ TEST_P(EveryFrei0rLibrary, CrossFadeOutsideZeroToOneIsClamped) {
 
 TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
     if (!hasMultiFrameCall(GetParam())) GTEST_SKIP() << "the FreeFrame library has no multi-frame call";
-    const uint32_t count = parameterCount(*freeframe_);
+    const uint32_t count = parameterCount(*fFreeframe);
     for (const Size size : kSizes) {
         const Picture first = randomPicture(size.width, size.height, kFullRange, 11);
         const Picture second = randomPicture(size.width, size.height, kFullRange, 12);
         for (const Scenario& scenario : kScenarios) {
-            Frei0rInstance frei0r(*frei0r_, size.width, size.height);
-            PluginInstance freeframe(*freeframe_, size.width, size.height, kFullRange);
+            Frei0rInstance frei0r(*fFrei0r, size.width, size.height);
+            PluginInstance freeframe(*fFreeframe, size.width, size.height, kFullRange);
             setOthers(scenario, count, frei0r, freeframe);
             Picture actual(size.width, size.height, kFullRange);
             for (const float crossFade : scenario.crossFades) {
@@ -206,8 +206,8 @@ TEST_P(EveryFrei0rLibrary, Update2DrawsWhatTheMultiFrameCallDraws) {
 TEST_P(EveryFrei0rLibrary, UpdateWithOneInputDrawsWhatProcessFrameCopyDraws) {
     const Size size{37, 23};
     const Picture input = randomPicture(size.width, size.height, kFullRange, 21);
-    Frei0rInstance frei0r(*frei0r_, size.width, size.height);
-    PluginInstance freeframe(*freeframe_, size.width, size.height, kFullRange);
+    Frei0rInstance frei0r(*fFrei0r, size.width, size.height);
+    PluginInstance freeframe(*fFreeframe, size.width, size.height, kFullRange);
     for (const float crossFade : {0.0f, 0.3f, 0.81f, 1.0f}) {
         frei0r.set(0, crossFade);
         freeframe.set(0, crossFade);
@@ -229,17 +229,17 @@ TEST_P(EveryFrei0rLibrary, OutputMayBeAnInput) {
     const Picture second = randomPicture(size.width, size.height, kFullRange, 32);
     for (const bool sharesFirst : {true, false}) {
         Picture shared = sharesFirst ? first : second;
-        Frei0rInstance inPlace(*frei0r_, size.width, size.height);
+        Frei0rInstance inPlace(*fFrei0r, size.width, size.height);
         inPlace.set(0, 0.45);
         inPlace.update2(sharesFirst ? shared : first, sharesFirst ? second : shared, shared);
 
         Picture expected = first;
         if (hasMultiFrameCall(GetParam())) {
-            PluginInstance separate(*freeframe_, size.width, size.height, kFullRange);
+            PluginInstance separate(*fFreeframe, size.width, size.height, kFullRange);
             separate.set(0, 0.45f);
             ASSERT_EQ(separate.processMulti(first, &second, expected), FF_SUCCESS);
         } else {
-            Frei0rInstance separate(*frei0r_, size.width, size.height);
+            Frei0rInstance separate(*fFrei0r, size.width, size.height);
             separate.set(0, 0.45);
             separate.update2(first, second, expected);
         }

@@ -89,22 +89,22 @@ protected:
         if (std::string(QIVXF_GST_LAUNCH).empty() || std::string(QIVXF_GST_INSPECT).empty()) {
             GTEST_SKIP() << "gst-launch-1.0 is not installed (Debian: gstreamer1.0-tools)";
         }
-        if (run(environment(folder_) + "'" + QIVXF_GST_INSPECT + "' frei0r > /dev/null 2>&1") != 0) {
+        if (run(environment(fFolder) + "'" + QIVXF_GST_INSPECT + "' frei0r > /dev/null 2>&1") != 0) {
             GTEST_SKIP()
                 << "GStreamer's frei0r elements are not installed (Debian: gstreamer1.0-plugins-bad)";
         }
     }
 
-    TemporaryFolder folder_;
+    TemporaryFolder fFolder;
 };
 
 class GStreamerMix : public GStreamer, public ::testing::WithParamInterface<Mix> {};
 
 // "frei0r-mixer-qivxfblack1: QivXFBlack1" and so on, one line per library.
 TEST_F(GStreamer, OffersAnElementPerLibrary) {
-    const std::filesystem::path listing = folder_ / "listing";
+    const std::filesystem::path listing = fFolder / "listing";
     ASSERT_EQ(
-        run(environment(folder_) + "'" + QIVXF_GST_INSPECT + "' frei0r > '" + listing.string() + "' 2>&1"),
+        run(environment(fFolder) + "'" + QIVXF_GST_INSPECT + "' frei0r > '" + listing.string() + "' 2>&1"),
         0);
     const std::string text = readText(listing);
     for (const std::string& name : builtPlugins()) {
@@ -118,22 +118,22 @@ TEST_P(GStreamerMix, DrawsTheFreeFrameColoursOpaque) {
     const std::string element = elementName(mix.plugin);
     const Picture first = opaqueClip(kWidth, kHeight, 81);
     const Picture second = opaqueClip(kWidth, kHeight, 82);
-    writeRaw(folder_ / "a.rgba", first);
-    writeRaw(folder_ / "b.rgba", second);
+    writeRaw(fFolder / "a.rgba", first);
+    writeRaw(fFolder / "b.rgba", second);
 
     std::string properties;
     for (const Setting& setting : mix.settings) {
         properties += std::string(" ") + setting.property + "=" + std::to_string(setting.value);
     }
-    const std::string command = environment(folder_) + "'" + QIVXF_GST_LAUNCH + "' -q " +
-                                rawSource(folder_ / "a.rgba") + " ! mix.sink_0 " +
-                                rawSource(folder_ / "b.rgba") + " ! mix.sink_1 " + element + " name=mix" +
-                                properties + " ! filesink location='" + (folder_ / "out.rgba").string() +
-                                "' > '" + (folder_ / "log").string() + "' 2>&1";
+    const std::string command = environment(fFolder) + "'" + QIVXF_GST_LAUNCH + "' -q " +
+                                rawSource(fFolder / "a.rgba") + " ! mix.sink_0 " +
+                                rawSource(fFolder / "b.rgba") + " ! mix.sink_1 " + element + " name=mix" +
+                                properties + " ! filesink location='" + (fFolder / "out.rgba").string() +
+                                "' > '" + (fFolder / "log").string() + "' 2>&1";
     const int status = run(command);
-    const std::string log = command + "\n" + readText(folder_ / "log");
+    const std::string log = command + "\n" + readText(fFolder / "log");
     ASSERT_EQ(status, 0) << log;
-    const Picture drawn = readRaw(folder_ / "out.rgba");
+    const Picture drawn = readRaw(fFolder / "out.rgba");
     ASSERT_EQ(drawn.bytes.size(), first.bytes.size()) << log;
 
     const PluginLibrary library(mix.plugin);

@@ -30,33 +30,33 @@ std::string firstDifference(const Picture& actual, const Picture& expected) {
 TemporaryFolder::TemporaryFolder() {
     char pattern[] = "/tmp/qivxf-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a folder under /tmp");
-    path_ = pattern;
+    fPath = pattern;
 }
 
-TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
+TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(fPath); }
 
 StderrCapture::StderrCapture() {
     std::fflush(stderr);
     char path[] = "/tmp/qivxf-stderr-XXXXXX";
-    fileFd_ = mkstemp(path);
+    fFileFd = mkstemp(path);
     unlink(path);
-    savedFd_ = dup(STDERR_FILENO);
-    dup2(fileFd_, STDERR_FILENO);
+    fSavedFd = dup(STDERR_FILENO);
+    dup2(fFileFd, STDERR_FILENO);
 }
 
 std::string StderrCapture::text() {
-    if (!done_) {
+    if (!fDone) {
         std::fflush(stderr);
-        dup2(savedFd_, STDERR_FILENO);
-        close(savedFd_);
-        lseek(fileFd_, 0, SEEK_SET);
+        dup2(fSavedFd, STDERR_FILENO);
+        close(fSavedFd);
+        lseek(fFileFd, 0, SEEK_SET);
         char buffer[4096];
         ssize_t count;
-        while ((count = read(fileFd_, buffer, sizeof buffer)) > 0) text_.append(buffer, size_t(count));
-        close(fileFd_);
-        done_ = true;
+        while ((count = read(fFileFd, buffer, sizeof buffer)) > 0) fText.append(buffer, size_t(count));
+        close(fFileFd);
+        fDone = true;
     }
-    return text_;
+    return fText;
 }
 
 StderrCapture::~StderrCapture() { text(); }

@@ -23,10 +23,10 @@ public:
     std::string text();  // stops capturing
 
 private:
-    int savedFd_ = -1;
-    int fileFd_ = -1;
-    std::string text_;
-    bool done_ = false;
+    int fSavedFd = -1;
+    int fFileFd = -1;
+    std::string fText;
+    bool fDone = false;
 };
 
 // A new folder under /tmp, removed with everything in it when it goes out of
@@ -38,11 +38,11 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return fPath; }
+    std::filesystem::path operator/(const std::string& name) const { return fPath / name; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path fPath;
 };
 
 // The names of all plug-in libraries this build declares.

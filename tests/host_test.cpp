@@ -109,75 +109,75 @@ float asFloat(uint32_t bits) {
 class EveryPlugin : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        library_ = std::make_unique<PluginLibrary>(GetParam());
+        fLibrary = std::make_unique<PluginLibrary>(GetParam());
         const auto found = expectedIdentities().find(GetParam());
         ASSERT_NE(found, expectedIdentities().end()) << "no identity expected for " << GetParam();
-        expected_ = &found->second;
+        fExpected = &found->second;
     }
-    uint32_t paramCount() const { return uint32_t(expected_->params.size()); }
+    uint32_t paramCount() const { return uint32_t(fExpected->params.size()); }
 
-    std::unique_ptr<PluginLibrary> library_;
-    const ExpectedIdentity* expected_ = nullptr;
+    std::unique_ptr<PluginLibrary> fLibrary;
+    const ExpectedIdentity* fExpected = nullptr;
 };
 
 TEST_P(EveryPlugin, InformationRecords) {
-    const auto* info = static_cast<const PluginInfoStruct*>(library_->address(FF_GETINFO));
+    const auto* info = static_cast<const PluginInfoStruct*>(fLibrary->address(FF_GETINFO));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->APIMajorVersion, 1u);
     EXPECT_EQ(info->APIMinorVersion, 0u);
-    EXPECT_EQ(std::string(info->PluginUniqueID, 4), expected_->id);
+    EXPECT_EQ(std::string(info->PluginUniqueID, 4), fExpected->id);
     EXPECT_EQ(std::string(info->PluginName, 16), field16(GetParam()));
     EXPECT_EQ(info->PluginType, FF_EFFECT);
 
-    const auto* extended = static_cast<const PluginExtendedInfoStruct*>(library_->address(FF_GETEXTENDEDINFO));
+    const auto* extended = static_cast<const PluginExtendedInfoStruct*>(fLibrary->address(FF_GETEXTENDEDINFO));
     ASSERT_NE(extended, nullptr);
     EXPECT_EQ(extended->PluginMajorVersion, 3u);
-    EXPECT_EQ(extended->PluginMinorVersion, expected_->minorVersion);
-    EXPECT_STREQ(extended->Description, expected_->description);
+    EXPECT_EQ(extended->PluginMinorVersion, fExpected->minorVersion);
+    EXPECT_STREQ(extended->Description, fExpected->description);
     EXPECT_EQ(std::string(extended->About).rfind(GetParam() + " - Version 3.x", 0), 0u) << extended->About;
     EXPECT_EQ(extended->FreeFrameExtendedDataSize, 0u);
     EXPECT_EQ(extended->FreeFrameExtendedDataBlock, nullptr);
-    EXPECT_EQ(library_->address(FF_GETINFO), info) << "the record stays where it is";
+    EXPECT_EQ(fLibrary->address(FF_GETINFO), info) << "the record stays where it is";
 }
 
 TEST_P(EveryPlugin, CapabilitiesAndFixedAnswers) {
     const std::vector<uint32_t> capabilities = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1,
                                                 0, 0, 0, 3, 1, 2, 65535, 65535, 65535, 65535};
     for (uint32_t index = 0; index < capabilities.size(); ++index) {
-        EXPECT_EQ(library_->call(FF_GETPLUGINCAPS, index), capabilities[index]) << "capability " << index;
+        EXPECT_EQ(fLibrary->call(FF_GETPLUGINCAPS, index), capabilities[index]) << "capability " << index;
     }
-    EXPECT_EQ(library_->call(FF_GETPLUGINCAPS, 22), 0u);
-    EXPECT_EQ(library_->call(FF_GETPLUGINCAPS, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(library_->call(FF_INITIALISE), FF_SUCCESS);
-    EXPECT_EQ(library_->call(FF_DEINITIALISE), FF_SUCCESS);
-    EXPECT_EQ(library_->call(17), FF_FAIL);
-    EXPECT_EQ(library_->call(0xFFFFFFFFu), FF_FAIL);
-    const uint32_t type = expected_->standardType ? FF_TYPE_STANDARD : FF_FAIL;
+    EXPECT_EQ(fLibrary->call(FF_GETPLUGINCAPS, 22), 0u);
+    EXPECT_EQ(fLibrary->call(FF_GETPLUGINCAPS, 0xFFFFFFFFu), 0u);
+    EXPECT_EQ(fLibrary->call(FF_INITIALISE), FF_SUCCESS);
+    EXPECT_EQ(fLibrary->call(FF_DEINITIALISE), FF_SUCCESS);
+    EXPECT_EQ(fLibrary->call(17), FF_FAIL);
+    EXPECT_EQ(fLibrary->call(0xFFFFFFFFu), FF_FAIL);
+    const uint32_t type = fExpected->standardType ? FF_TYPE_STANDARD : FF_FAIL;
     for (uint32_t index : {0u, 1u, paramCount(), 99u}) {
-        EXPECT_EQ(library_->call(FF_GETPARAMETERTYPE, index), type) << "index " << index;
+        EXPECT_EQ(fLibrary->call(FF_GETPARAMETERTYPE, index), type) << "index " << index;
     }
 }
 
 TEST_P(EveryPlugin, ParameterNamesAndDefaults) {
-    ASSERT_EQ(library_->call(FF_GETNUMPARAMETERS), paramCount());
+    ASSERT_EQ(fLibrary->call(FF_GETNUMPARAMETERS), paramCount());
     for (uint32_t index = 0; index < paramCount(); ++index) {
-        const ExpectedParam& param = expected_->params[index];
-        const char* name = static_cast<const char*>(library_->address(FF_GETPARAMETERNAME, index));
+        const ExpectedParam& param = fExpected->params[index];
+        const char* name = static_cast<const char*>(fLibrary->address(FF_GETPARAMETERNAME, index));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(std::string(name, 16), field16(param.name));
-        EXPECT_EQ(asFloat(library_->call(FF_GETPARAMETERDEFAULT, index)), param.defaultValue) << param.name;
+        EXPECT_EQ(asFloat(fLibrary->call(FF_GETPARAMETERDEFAULT, index)), param.defaultValue) << param.name;
     }
-    EXPECT_EQ(library_->call(FF_GETPARAMETERNAME, paramCount()), FF_FAIL);
-    EXPECT_EQ(library_->call(FF_GETPARAMETERDEFAULT, paramCount()), FF_FAIL);
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETERNAME, paramCount()), FF_FAIL);
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETERDEFAULT, paramCount()), FF_FAIL);
 }
 
 TEST_P(EveryPlugin, InstanceStartsFromDefaultsAndKeepsValuesApart) {
-    PluginInstance first(*library_, 8, 6, 4);
-    PluginInstance second(*library_, 5, 3, 3);
+    PluginInstance first(*fLibrary, 8, 6, 4);
+    PluginInstance second(*fLibrary, 5, 3, 3);
     for (uint32_t index = 0; index < paramCount(); ++index) {
-        EXPECT_EQ(first.get(index), expected_->params[index].defaultValue);
+        EXPECT_EQ(first.get(index), fExpected->params[index].defaultValue);
         char text[32];
-        std::snprintf(text, sizeof text, "%f", double(expected_->params[index].defaultValue));
+        std::snprintf(text, sizeof text, "%f", double(fExpected->params[index].defaultValue));
         EXPECT_EQ(first.display(index), text);
     }
     EXPECT_EQ(first.set(0, 0.75f), FF_SUCCESS);
@@ -197,7 +197,7 @@ TEST_P(EveryPlugin, ValuesAreStoredAsGivenAndClampedByTheNextFrame) {
         {std::nanf(""), nullptr, 0.0f, "0.000000"},
         {1e9f, "1e+09", 1.0f, "1.000000"},
     };
-    PluginInstance instance(*library_, 6, 4, 4);
+    PluginInstance instance(*fLibrary, 6, 4, 4);
     Picture frame = randomPicture(6, 4, 4, 1);
     for (const Case& c : cases) {
         for (uint32_t index = 0; index < paramCount(); ++index) {
@@ -217,33 +217,33 @@ TEST_P(EveryPlugin, ValuesAreStoredAsGivenAndClampedByTheNextFrame) {
 }
 
 TEST_P(EveryPlugin, IndicesPastTheEndAreRefused) {
-    PluginInstance instance(*library_, 4, 4, 3);
+    PluginInstance instance(*fLibrary, 4, 4, 3);
     EXPECT_EQ(instance.set(paramCount(), 0.5f), FF_FAIL);
-    EXPECT_EQ(library_->call(FF_GETPARAMETER, paramCount(), instance.id()), FF_FAIL);
-    EXPECT_EQ(library_->call(FF_GETPARAMETERDISPLAY, paramCount(), instance.id()), FF_FAIL);
-    EXPECT_EQ(library_->callPointer(FF_SETPARAMETER, nullptr, instance.id()), FF_FAIL);
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETER, paramCount(), instance.id()), FF_FAIL);
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETERDISPLAY, paramCount(), instance.id()), FF_FAIL);
+    EXPECT_EQ(fLibrary->callPointer(FF_SETPARAMETER, nullptr, instance.id()), FF_FAIL);
     for (uint32_t index = 0; index < paramCount(); ++index) {
-        EXPECT_EQ(instance.get(index), expected_->params[index].defaultValue) << "nothing was stored";
+        EXPECT_EQ(instance.get(index), fExpected->params[index].defaultValue) << "nothing was stored";
     }
 }
 
 TEST_P(EveryPlugin, IndicesAreReadFromTheLow32BitsOnly) {
     if (sizeof(void*) == 4) GTEST_SKIP() << "no upper half on a 32-bit target";
-    PluginInstance instance(*library_, 4, 4, 4);
+    PluginInstance instance(*fLibrary, 4, 4, 4);
     FFMixed index{};
     index.PointerValue = reinterpret_cast<void*>(static_cast<uintptr_t>(0xDEADBEEF00000000ull));
-    EXPECT_EQ(library_->call(FF_GETPARAMETERNAME, index).PointerValue,
-              library_->address(FF_GETPARAMETERNAME, 0));
-    EXPECT_EQ(library_->call(FF_GETPARAMETER, index, instance.id()).UIntValue, 0u);
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETERNAME, index).PointerValue,
+              fLibrary->address(FF_GETPARAMETERNAME, 0));
+    EXPECT_EQ(fLibrary->call(FF_GETPARAMETER, index, instance.id()).UIntValue, 0u);
     index.UIntValue = 2;
-    EXPECT_EQ(library_->call(FF_GETPLUGINCAPS, index).UIntValue, 1u);
+    EXPECT_EQ(fLibrary->call(FF_GETPLUGINCAPS, index).UIntValue, 1u);
 }
 
 TEST_P(EveryPlugin, AnswersAreZeroExtended) {
     if (sizeof(void*) == 4) GTEST_SKIP() << "no upper half on a 32-bit target";
     FFMixed input{};
-    EXPECT_EQ(uintptr_t(library_->call(17, input).PointerValue), uintptr_t{FF_FAIL});
-    EXPECT_EQ(uintptr_t(library_->call(FF_GETPARAMETERDEFAULT, input).PointerValue), uintptr_t{0});
+    EXPECT_EQ(uintptr_t(fLibrary->call(17, input).PointerValue), uintptr_t{FF_FAIL});
+    EXPECT_EQ(uintptr_t(fLibrary->call(FF_GETPARAMETERDEFAULT, input).PointerValue), uintptr_t{0});
 }
 
 TEST_P(EveryPlugin, CallsWithoutALiveInstanceFail) {
@@ -251,19 +251,19 @@ TEST_P(EveryPlugin, CallsWithoutALiveInstanceFail) {
     const Picture before = frame;
     void* ended = nullptr;
     {
-        PluginInstance instance(*library_, 4, 4, 4);
+        PluginInstance instance(*fLibrary, 4, 4, 4);
         ended = instance.id();
     }
     int notAnInstance = 0;
     for (void* id : {static_cast<void*>(nullptr), ended, static_cast<void*>(&notAnInstance)}) {
         for (uint32_t code : {FF_PROCESSFRAME, FF_PROCESSFRAMECOPY, QIV_PROCESSFRAMEMULTI}) {
-            EXPECT_EQ(library_->callPointer(code, frame.data(), id), FF_FAIL) << "code " << code;
+            EXPECT_EQ(fLibrary->callPointer(code, frame.data(), id), FF_FAIL) << "code " << code;
         }
-        EXPECT_EQ(library_->call(FF_GETPARAMETER, 0, id), FF_FAIL);
-        EXPECT_EQ(library_->call(FF_GETPARAMETERDISPLAY, 0, id), FF_FAIL);
+        EXPECT_EQ(fLibrary->call(FF_GETPARAMETER, 0, id), FF_FAIL);
+        EXPECT_EQ(fLibrary->call(FF_GETPARAMETERDISPLAY, 0, id), FF_FAIL);
         SetParameterStruct record{0, {}};
-        EXPECT_EQ(library_->callPointer(FF_SETPARAMETER, &record, id), FF_FAIL);
-        EXPECT_EQ(library_->call(FF_DEINSTANTIATE, 0, id), FF_FAIL);
+        EXPECT_EQ(fLibrary->callPointer(FF_SETPARAMETER, &record, id), FF_FAIL);
+        EXPECT_EQ(fLibrary->call(FF_DEINSTANTIATE, 0, id), FF_FAIL);
     }
     EXPECT_EQ(frame, before);
 }
@@ -278,18 +278,18 @@ TEST_P(EveryPlugin, InstantiateRefusesFormatsItCannotServe) {
         {"sizes that wrap in 32 bits", {0x80000000u, 2, FF_DEPTH_32, 1}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(library_->callPointer(FF_INSTANTIATE, &c.video), FF_FAIL) << c.what;
+        EXPECT_EQ(fLibrary->callPointer(FF_INSTANTIATE, &c.video), FF_FAIL) << c.what;
     }
-    EXPECT_EQ(library_->callPointer(FF_INSTANTIATE, nullptr), FF_FAIL);
+    EXPECT_EQ(fLibrary->callPointer(FF_INSTANTIATE, nullptr), FF_FAIL);
 }
 
 TEST_P(EveryPlugin, EndsOfTheFaderAreExactCopies) {
     for (int bytesPerPixel : {3, 4}) {
-        PluginInstance instance(*library_, 7, 5, bytesPerPixel);
+        PluginInstance instance(*fLibrary, 7, 5, bytesPerPixel);
         const Picture from = randomPicture(7, 5, bytesPerPixel, 10);
         const Picture to = randomPicture(7, 5, bytesPerPixel, 11);
         Picture output(7, 5, bytesPerPixel);
-        if (!expected_->multiFrameCall) {
+        if (!fExpected->multiFrameCall) {
             EXPECT_EQ(instance.processMulti(from, &to, output), FF_FAIL) << "no multi-frame call";
             EXPECT_EQ(output, Picture(7, 5, bytesPerPixel));
             instance.set(0, 1.0f);
@@ -307,7 +307,7 @@ TEST_P(EveryPlugin, EndsOfTheFaderAreExactCopies) {
 }
 
 TEST_P(EveryPlugin, FrontEndsCarryOneInputThrough) {
-    PluginInstance instance(*library_, 9, 4, 4);
+    PluginInstance instance(*fLibrary, 9, 4, 4);
     const Picture input = randomPicture(9, 4, 4, 3);
     Picture output = randomPicture(9, 4, 4, 4);
     instance.set(0, 1.0f);
@@ -315,19 +315,19 @@ TEST_P(EveryPlugin, FrontEndsCarryOneInputThrough) {
     EXPECT_EQ(output, input);
     void* inputs[2] = {const_cast<uint8_t*>(input.bytes.data()), nullptr};
     ProcessFrameCopyStruct record{2, inputs, output.data()};
-    EXPECT_EQ(library_->callPointer(FF_PROCESSFRAMECOPY, &record, instance.id()), FF_SUCCESS)
+    EXPECT_EQ(fLibrary->callPointer(FF_PROCESSFRAMECOPY, &record, instance.id()), FF_SUCCESS)
         << "only the first input frame is read";
     record.numInputFrames = 0;
     const Picture before = output;
-    EXPECT_EQ(library_->callPointer(FF_PROCESSFRAMECOPY, &record, instance.id()), FF_FAIL);
+    EXPECT_EQ(fLibrary->callPointer(FF_PROCESSFRAMECOPY, &record, instance.id()), FF_FAIL);
     EXPECT_EQ(output, before);
 }
 
 TEST_P(EveryPlugin, MultiFrameErrorsAreReportedOnStandardError) {
-    if (!expected_->multiFrameCall) GTEST_SKIP() << "no multi-frame call";
-    PluginInstance instance(*library_, 4, 4, 3);
+    if (!fExpected->multiFrameCall) GTEST_SKIP() << "no multi-frame call";
+    PluginInstance instance(*fLibrary, 4, 4, 3);
     StderrCapture capture;
-    EXPECT_EQ(library_->callPointer(QIV_PROCESSFRAMEMULTI, nullptr, instance.id()), FF_FAIL);
+    EXPECT_EQ(fLibrary->callPointer(QIV_PROCESSFRAMEMULTI, nullptr, instance.id()), FF_FAIL);
     MultiFrame empty{};
     EXPECT_EQ(instance.processMulti(empty), FF_FAIL);
     EXPECT_EQ(capture.text(),

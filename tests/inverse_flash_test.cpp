@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_P(InverseFlash, TwoInputsFollowTheRulesAcrossTheFader) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (const FaderCase& c : kFaderCases) {
@@ -66,7 +66,7 @@ TEST_P(InverseFlash, TwoInputsFollowTheRulesAcrossTheFader) {
 }
 
 TEST_P(InverseFlash, OneInputIsUnchangedOrItsPaleNegativeThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(3);
     for (const int mixStep : {48, 49, 207, 208}) {
         SCOPED_TRACE("mix step " + std::to_string(mixStep));
@@ -77,7 +77,7 @@ TEST_P(InverseFlash, OneInputIsUnchangedOrItsPaleNegativeThroughBothFrontEnds) {
 }
 
 TEST_P(InverseFlash, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     for (const int mixStep : {30, 128}) {

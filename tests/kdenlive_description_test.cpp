@@ -70,36 +70,36 @@ fs::path descriptionOf(const std::string& pluginName) {
 class KdenliveDescription : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        library_ = std::make_unique<Frei0rLibrary>(GetParam());
-        document_ = readXml(descriptionOf(GetParam()));
-        ASSERT_NE(document_, nullptr) << descriptionOf(GetParam()) << " is missing or not well-formed";
-        root_ = xmlDocGetRootElement(document_.get());
-        ASSERT_NE(root_, nullptr);
+        fLibrary = std::make_unique<Frei0rLibrary>(GetParam());
+        fDocument = readXml(descriptionOf(GetParam()));
+        ASSERT_NE(fDocument, nullptr) << descriptionOf(GetParam()) << " is missing or not well-formed";
+        fRoot = xmlDocGetRootElement(fDocument.get());
+        ASSERT_NE(fRoot, nullptr);
     }
 
-    std::unique_ptr<Frei0rLibrary> library_;
-    XmlDocument document_{nullptr, xmlFreeDoc};
-    const xmlNode* root_ = nullptr;
+    std::unique_ptr<Frei0rLibrary> fLibrary;
+    XmlDocument fDocument{nullptr, xmlFreeDoc};
+    const xmlNode* fRoot = nullptr;
 };
 
 TEST_P(KdenliveDescription, NamesTheFrei0rTransitionAsKdenlivesOwnDo) {
     const std::string service = "frei0r." + frei0rName(GetParam());
-    ASSERT_NE(document_->intSubset, nullptr) << "no document type";
-    EXPECT_EQ(nameOf(reinterpret_cast<const xmlNode*>(document_->intSubset)), "kpartgui");
-    EXPECT_EQ(nameOf(root_), "transition");
-    EXPECT_EQ(attribute(root_, "tag"), service);
-    EXPECT_EQ(attribute(root_, "id"), service);
-    EXPECT_FALSE(hasAttribute(root_, "type")) << "a typed transition is not offered as a composition";
+    ASSERT_NE(fDocument->intSubset, nullptr) << "no document type";
+    EXPECT_EQ(nameOf(reinterpret_cast<const xmlNode*>(fDocument->intSubset)), "kpartgui");
+    EXPECT_EQ(nameOf(fRoot), "transition");
+    EXPECT_EQ(attribute(fRoot, "tag"), service);
+    EXPECT_EQ(attribute(fRoot, "id"), service);
+    EXPECT_FALSE(hasAttribute(fRoot, "type")) << "a typed transition is not offered as a composition";
 
-    const frei0r::PluginInfo info = library_->info();
-    ASSERT_NE(child(root_, "name"), nullptr);
-    EXPECT_EQ(textOf(child(root_, "name")), info.name);
-    ASSERT_NE(child(root_, "description"), nullptr);
-    const std::string description = textOf(child(root_, "description"));
+    const frei0r::PluginInfo info = fLibrary->info();
+    ASSERT_NE(child(fRoot, "name"), nullptr);
+    EXPECT_EQ(textOf(child(fRoot, "name")), info.name);
+    ASSERT_NE(child(fRoot, "description"), nullptr);
+    const std::string description = textOf(child(fRoot, "description"));
     EXPECT_EQ(description, info.explanation);
     EXPECT_EQ(description.find('\n'), std::string::npos) << "one line";
-    ASSERT_NE(child(root_, "author"), nullptr);
-    EXPECT_FALSE(textOf(child(root_, "author")).empty());
+    ASSERT_NE(child(fRoot, "author"), nullptr);
+    EXPECT_FALSE(textOf(child(fRoot, "author")).empty());
 }
 
 // Every parameter of the library once, in the library's order, under the
@@ -108,21 +108,21 @@ TEST_P(KdenliveDescription, NamesTheFrei0rTransitionAsKdenlivesOwnDo) {
 // composition, the others as sliders over [0, 1].
 TEST_P(KdenliveDescription, DescribesEveryParameterOfTheLibrary) {
     std::vector<const xmlNode*> parameters;
-    for (const xmlNode* element : elements(root_)) {
+    for (const xmlNode* element : elements(fRoot)) {
         if (nameOf(element) == "parameter") parameters.push_back(element);
     }
-    const int count = library_->info().num_params;
+    const int count = fLibrary->info().num_params;
     ASSERT_EQ(parameters.size(), static_cast<size_t>(count));
-    const Frei0rInstance fresh(*library_, 16, 9);
+    const Frei0rInstance fresh(*fLibrary, 16, 9);
     for (int index = 0; index < count; ++index) {
         const xmlNode* parameter = parameters[static_cast<size_t>(index)];
-        const std::string name = library_->paramInfo(index).name;
+        const std::string name = fLibrary->paramInfo(index).name;
         SCOPED_TRACE(name);
         EXPECT_EQ(attribute(parameter, "name"), name);
         ASSERT_NE(child(parameter, "name"), nullptr);
         EXPECT_EQ(textOf(child(parameter, "name")), name);
         ASSERT_NE(child(parameter, "comment"), nullptr);
-        EXPECT_EQ(textOf(child(parameter, "comment")), library_->paramInfo(index).explanation);
+        EXPECT_EQ(textOf(child(parameter, "comment")), fLibrary->paramInfo(index).explanation);
 
         // Parameters are floats in the library; the description holds the
         // shortest decimal that reads back as the same float.
@@ -181,7 +181,7 @@ TEST_P(KdenliveDescription, UsesOnlyWhatKdenlivesOwnDescriptionsUse) {
     }
     ASSERT_TRUE(own.parameterTypes.count("simplekeyframe")) << "not Kdenlive's descriptions";
     KdenliveVocabulary ours;
-    collect(root_, ours);
+    collect(fRoot, ours);
     for (const std::string& element : ours.elements) EXPECT_TRUE(own.elements.count(element)) << element;
     for (const std::string& used : ours.attributes) EXPECT_TRUE(own.attributes.count(used)) << used;
     for (const std::string& type : ours.parameterTypes) EXPECT_TRUE(own.parameterTypes.count(type)) << type;

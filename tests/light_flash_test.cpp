@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_P(LightFlash, TwoInputsFollowTheRulesAcrossTheFader) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (const int mixStep : kMixSteps) {
@@ -45,7 +45,7 @@ TEST_P(LightFlash, TwoInputsFollowTheRulesAcrossTheFader) {
 }
 
 TEST_P(LightFlash, OneInputIsBrightenedThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(3);
     for (const int mixStep : {1, 127, 254}) {
         SCOPED_TRACE("mix step " + std::to_string(mixStep));
@@ -56,7 +56,7 @@ TEST_P(LightFlash, OneInputIsBrightenedThroughBothFrontEnds) {
 }
 
 TEST_P(LightFlash, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     instance.set(0, crossFadeAt(100));

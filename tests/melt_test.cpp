@@ -53,30 +53,30 @@ protected:
 
     // Renders clip A mixed into clip B; returns melt's log.
     std::string renderMix() const {
-        writeProfile(folder_ / "profile");
+        writeProfile(fFolder / "profile");
         std::ostringstream arguments;
-        arguments << "-profile '" << (folder_ / "profile").string() << "' '" << (folder_ / "a.png").string()
-                  << "' out=" << kClipFrames - 1 << " '" << (folder_ / "b.png").string()
+        arguments << "-profile '" << (fFolder / "profile").string() << "' '" << (fFolder / "a.png").string()
+                  << "' out=" << kClipFrames - 1 << " '" << (fFolder / "b.png").string()
                   << "' out=" << kClipFrames - 1 << " -mix " << kMixFrames << " -mixer frei0r."
                   << frei0rName(GetParam()) << " 'Cross Fade=" << kCrossFade << "'";
-        return folder_.render(arguments.str());
+        return fFolder.render(arguments.str());
     }
 
-    MeltFolder folder_;
+    MeltFolder fFolder;
 };
 
 TEST_P(MeltMix, MiddleFrameIsTheFreeFrameTransition) {
     const Picture clipA = opaqueClip(kWidth, kHeight, 51);
     const Picture clipB = opaqueClip(kWidth, kHeight, 52);
-    writePng((folder_ / "a.png").string(), clipA);
-    writePng((folder_ / "b.png").string(), clipB);
+    writePng((fFolder / "a.png").string(), clipA);
+    writePng((fFolder / "b.png").string(), clipB);
 
     const std::string log = renderMix();
-    ASSERT_TRUE(folder_.hasFrame(8)) << log;
+    ASSERT_TRUE(fFolder.hasFrame(8)) << log;
     // The clips themselves pass through the engine unchanged...
-    const Picture beforeMix = folder_.frame(kLastFrameOfA);
+    const Picture beforeMix = fFolder.frame(kLastFrameOfA);
     ASSERT_EQ(beforeMix, clipA) << firstDifference(beforeMix, clipA) << "\n" << log;
-    const Picture afterMix = folder_.frame(kFirstFrameOfB);
+    const Picture afterMix = fFolder.frame(kFirstFrameOfB);
     ASSERT_EQ(afterMix, clipB) << firstDifference(afterMix, clipB) << "\n" << log;
 
     // ...so the mix must be exactly the plug-in's picture.
@@ -86,7 +86,7 @@ TEST_P(MeltMix, MiddleFrameIsTheFreeFrameTransition) {
     const Picture expected = instance.render(clipA, clipB);
     ASSERT_NE(expected, clipA);
     ASSERT_NE(expected, clipB);
-    const Picture mixed = folder_.frame(kMiddleOfMix);
+    const Picture mixed = fFolder.frame(kMiddleOfMix);
     EXPECT_EQ(colours(mixed), colours(expected)) << firstDifference(colours(mixed), colours(expected)) << "\n"
                                                  << log;
     EXPECT_TRUE(everyPixelOpaque(mixed));

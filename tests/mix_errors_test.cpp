@@ -35,7 +35,7 @@ std::string withFolder(std::string text, const std::string& folder) {
 class MixErrors : public ::testing::TestWithParam<ErrorCase> {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new TempFolder;
+        fFolder = new TempFolder;
         const std::string lossless = " -pix_fmt bgr0 -c:v ffv1 ";
         runFfmpeg("-f lavfi -i testsrc2=size=32x24:rate=10:duration=2" + lossless + file("a.mkv"));
         runFfmpeg("-f lavfi -i testsrc=size=32x24:rate=10:duration=0.5" + lossless + file("short.mkv"));
@@ -45,21 +45,21 @@ protected:
         std::filesystem::create_directory(file("plugins"));
         linkPlugin("QivXFBlack1", file("plugins"));
     }
-    static void TearDownTestSuite() { delete folder_; }
-    static std::string file(const std::string& name) { return folder_->file(name); }
+    static void TearDownTestSuite() { delete fFolder; }
+    static std::string file(const std::string& name) { return fFolder->file(name); }
 
-    static TempFolder* folder_;
+    static TempFolder* fFolder;
 };
 
-TempFolder* MixErrors::folder_ = nullptr;
+TempFolder* MixErrors::fFolder = nullptr;
 
 TEST_P(MixErrors, OneLineAnExitStatusAndNoFile) {
     const ErrorCase& c = GetParam();
     std::vector<std::string> arguments{"mix"};
-    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, folder_->path()));
+    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, fFolder->path()));
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "qivxf: " + withFolder(c.message, folder_->path()) + "\n");
+    EXPECT_EQ(run.err, "qivxf: " + withFolder(c.message, fFolder->path()) + "\n");
     EXPECT_EQ(run.out, "");
     for (const char* name : {"out.mkv", "out.mkv.part", "out.mp4", "out.mp4.part", "out.xyz"}) {
         EXPECT_FALSE(std::filesystem::exists(file(name))) << name;

@@ -35,7 +35,7 @@ public:
         static const Clips clips;
         return clips;
     }
-    std::string file(const std::string& name) const { return folder_.file(name); }
+    std::string file(const std::string& name) const { return fFolder.file(name); }
 
 private:
     Clips() {
@@ -52,7 +52,7 @@ private:
         runFfmpeg("-f lavfi -i smptebars=size=48x48 -frames:v 1 " + file("still.png"));
     }
 
-    TempFolder folder_;
+    TempFolder fFolder;
 };
 
 // Colour bytes only: the fourth byte of a 4-byte pixel is not stored.

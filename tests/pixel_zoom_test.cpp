@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_P(Zoom, TwoInputsAtEverySetting) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input0 = random(1);
     const Picture input1 = random(2);
     for (const Setting& setting : kSettings) {
@@ -130,7 +130,7 @@ TEST_P(Zoom, TwoInputsAtEverySetting) {
 }
 
 TEST_P(Zoom, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(3);
     const Setting setting{0.45f, 0.25f, 0.1f, 0.3f, false};
     apply(instance, setting);
@@ -139,7 +139,7 @@ TEST_P(Zoom, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(Zoom, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     const Setting setting{0.62f, 0.1f, 0.1f, 0.15f, false};

@@ -14,14 +14,14 @@ using FrameShape = std::tuple<int, int, int>;  // width, height, bytes per pixel
 
 class SizedPluginTest : public ::testing::TestWithParam<FrameShape> {
 protected:
-    explicit SizedPluginTest(const char* pluginName) : library_(pluginName) {}
+    explicit SizedPluginTest(const char* pluginName) : fLibrary(pluginName) {}
 
     int width() const { return std::get<0>(GetParam()); }
     int height() const { return std::get<1>(GetParam()); }
     int bytesPerPixel() const { return std::get<2>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_;
+    PluginLibrary fLibrary;
 };
 
 // Every width with every height, at both pixel sizes.

@@ -35,39 +35,39 @@ std::string withFolder(std::string text, const std::string& folder) {
 class ToolErrors : public ::testing::TestWithParam<ErrorCase> {
 protected:
     void SetUp() override {
-        std::filesystem::create_directory(folder_.file("empty"));
-        std::filesystem::create_directory(folder_.file("plugins"));
-        linkPlugin("QivXFBlack1", folder_.file("plugins"));
-        std::ofstream(folder_.file("text.png")) << "this is not a picture, only some words of text\n";
-        std::ofstream(folder_.file("short.png")) << "\x89PNG";
-        writeTestPng(folder_.file("small.png"), randomPicture(8, 6, 3, 1));
-        writeTestPng(folder_.file("wide.png"), randomPicture(9, 6, 3, 2));
+        std::filesystem::create_directory(fFolder.file("empty"));
+        std::filesystem::create_directory(fFolder.file("plugins"));
+        linkPlugin("QivXFBlack1", fFolder.file("plugins"));
+        std::ofstream(fFolder.file("text.png")) << "this is not a picture, only some words of text\n";
+        std::ofstream(fFolder.file("short.png")) << "\x89PNG";
+        writeTestPng(fFolder.file("small.png"), randomPicture(8, 6, 3, 1));
+        writeTestPng(fFolder.file("wide.png"), randomPicture(9, 6, 3, 2));
         // A folder nobody may write to, in a folder everybody may enter.
-        std::filesystem::create_directory(folder_.file("locked"));
-        std::filesystem::permissions(folder_.file("locked"), std::filesystem::perms::owner_all |
+        std::filesystem::create_directory(fFolder.file("locked"));
+        std::filesystem::permissions(fFolder.file("locked"), std::filesystem::perms::owner_all |
                                      std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-        std::filesystem::permissions(folder_.path(), std::filesystem::perms::others_read |
+        std::filesystem::permissions(fFolder.path(), std::filesystem::perms::others_read |
                                      std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-        std::filesystem::permissions(folder_.file("locked"), std::filesystem::perms::owner_write,
+        std::filesystem::permissions(fFolder.file("locked"), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
     }
 
-    TempFolder folder_;
+    TempFolder fFolder;
 };
 
 TEST_P(ToolErrors, OneLineAndAnExitStatus) {
     const ErrorCase& c = GetParam();
     std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, folder_.path()));
+    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, fFolder.path()));
     const ToolRun run = runTool(arguments, c.conditions);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "qivxf: " + withFolder(c.message, folder_.path()) + "\n");
+    EXPECT_EQ(run.err, "qivxf: " + withFolder(c.message, fFolder.path()) + "\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(std::filesystem::exists(folder_.file("out.png")));
-    EXPECT_FALSE(std::filesystem::exists(folder_.file("frames")));
-    EXPECT_FALSE(std::filesystem::exists(folder_.file("none")));
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.file("locked")));
+    EXPECT_FALSE(std::filesystem::exists(fFolder.file("out.png")));
+    EXPECT_FALSE(std::filesystem::exists(fFolder.file("frames")));
+    EXPECT_FALSE(std::filesystem::exists(fFolder.file("none")));
+    EXPECT_TRUE(std::filesystem::is_empty(fFolder.file("locked")));
 }
 
 const std::string kOut = "@/out.png";

@@ -51,24 +51,24 @@ std::string withFolder(std::string text, const std::string& folder) {
 class ToolMixedFolder : public ::testing::TestWithParam<FolderCase> {
 protected:
     void SetUp() override {
-        linkPlugin("QivXFBlack1", folder_.path());
-        std::ofstream(folder_.file("QivXFBad.so")).close();
+        linkPlugin("QivXFBlack1", fFolder.path());
+        std::ofstream(fFolder.file("QivXFBad.so")).close();
         const std::string zlib = zlibFile();
         ASSERT_FALSE(zlib.empty()) << "zlib is not loaded";
-        fs::copy_file(zlib, folder_.file("libz.so"));
-        fs::create_symlink(std::string(QIVXF_FAKE_DIR) + "/QivXFFakeNoInfo.so", folder_.file("QivXFFakeNoInfo.so"));
+        fs::copy_file(zlib, fFolder.file("libz.so"));
+        fs::create_symlink(std::string(QIVXF_FAKE_DIR) + "/QivXFFakeNoInfo.so", fFolder.file("QivXFFakeNoInfo.so"));
     }
 
-    TempFolder folder_;
+    TempFolder fFolder;
 };
 
 TEST_P(ToolMixedFolder, SkipsWhatIsNotAPlugin) {
     const FolderCase& c = GetParam();
     std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, folder_.path()));
+    for (const std::string& argument : c.arguments) arguments.push_back(withFolder(argument, fFolder.path()));
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, withFolder(c.err, folder_.path()));
+    EXPECT_EQ(run.err, withFolder(c.err, fFolder.path()));
     for (const std::string& plugin : c.listed) {
         EXPECT_NE(run.out.find("\n" + plugin + " "), std::string::npos) << plugin << " not in\n" << run.out;
     }

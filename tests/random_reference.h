@@ -6,12 +6,12 @@
 
 class ReferenceGenerator {
 public:
-    explicit ReferenceGenerator(uint64_t seed = 1) : state_(seed) {}
+    explicit ReferenceGenerator(uint64_t seed = 1) : fState(seed) {}
     int draw() {
-        state_ = (state_ * 214013 + 2531011) % 4294967296;
-        return int(state_ / 65536 % 32768);
+        fState = (fState * 214013 + 2531011) % 4294967296;
+        return int(fState / 65536 % 32768);
     }
 
 private:
-    uint64_t state_;
+    uint64_t fState;
 };

@@ -27,13 +27,13 @@ protected:
     int bytesPerPixel() const { return std::get<1>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_{"QivXFRefraction1"};
+    PluginLibrary fLibrary{"QivXFRefraction1"};
 };
 
 // Every in-between mix step on one instance, the output starting as noise:
 // the work buffer and the output are cleared on every frame.
 TEST_P(Refraction, EveryMixStepMatchesTheReference) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     const Picture noise = random(3);
@@ -55,7 +55,7 @@ TEST_P(Refraction, EveryMixStepMatchesTheReference) {
 
 // With one input both faces of the row pass show it: only the geometry changes.
 TEST_P(Refraction, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(4);
     for (const int mixStep : {1, 90, 127, 254}) {
         instance.set(0, crossFadeAt(mixStep));
@@ -70,7 +70,7 @@ TEST_P(Refraction, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(Refraction, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(6);
     const Picture to = random(7);
     instance.set(0, crossFadeAt(150));
@@ -80,7 +80,7 @@ TEST_P(Refraction, OutputMayBeEitherInput) {
 
 // Reverse: position 1 - Cross Fade with the roles exchanged.
 TEST_P(Refraction, ReverseExchangesTheRolesAndMirrorsThePosition) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture first = random(8);
     const Picture second = random(9);
     instance.set(2, 1.0f);

@@ -42,13 +42,13 @@ protected:
     int bytesPerPixel() const { return std::get<2>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_{plugin().name};
+    PluginLibrary fLibrary{plugin().name};
 };
 
 // Every in-between mix step, one instance throughout, the output image
 // starting as noise each time: what no face covers must come out black.
 TEST_P(Bars, EveryMixStepMatchesTheReference) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     const Picture noise = random(3);
@@ -70,7 +70,7 @@ TEST_P(Bars, EveryMixStepMatchesTheReference) {
 
 // With one input both faces show it: only the geometry changes.
 TEST_P(Bars, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(4);
     for (const int mixStep : {1, 90, 127, 254}) {
         instance.set(0, crossFadeAt(mixStep));
@@ -85,7 +85,7 @@ TEST_P(Bars, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(Bars, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(6);
     const Picture to = random(7);
     instance.set(0, crossFadeAt(150));
@@ -96,7 +96,7 @@ TEST_P(Bars, OutputMayBeEitherInput) {
 // Reverse plays the transition from the other side: position 1 - Cross Fade
 // with the roles exchanged. The ends still show input 0 and input 1.
 TEST_P(Bars, ReverseExchangesTheRolesAndMirrorsThePosition) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture first = random(8);
     const Picture second = random(9);
     instance.set(2, 1.0f);
@@ -148,7 +148,7 @@ bool showsByte(const Picture& picture, uint8_t value) {
 class BarsGeometry : public ::testing::TestWithParam<BarsPlugin> {
 protected:
     const BarsPlugin& plugin() const { return GetParam(); }
-    PluginLibrary library_{plugin().name};
+    PluginLibrary fLibrary{plugin().name};
 };
 
 // Spans stop before the last along position, clipped or not: the last row of
@@ -156,7 +156,7 @@ protected:
 // fourth byte included, while the rest of the frame is covered.
 TEST_P(BarsGeometry, LastRowOrColumnStaysBlack) {
     for (const int bytesPerPixel : {3, 4}) {
-        PluginInstance instance(library_, 23, 19, bytesPerPixel);
+        PluginInstance instance(fLibrary, 23, 19, bytesPerPixel);
         const Picture white(23, 19, bytesPerPixel, 255);
         for (const int mixStep : {1, 64, 127, 200, 254}) {
             instance.set(0, crossFadeAt(mixStep));
@@ -180,7 +180,7 @@ TEST_P(BarsGeometry, SourceLineZeroIsNeverShown) {
     const Picture input = marked(30, 24, 4, 200, 50, [&](int x, int y) {
         return vertical ? x == 0 : y == 0 && x != 29;
     });
-    PluginInstance instance(library_, 30, 24, 4);
+    PluginInstance instance(fLibrary, 30, 24, 4);
     for (const float bars : kBarValues) {
         for (const float perspective : kPerspectiveValues) {
             instance.set(3, bars);
@@ -202,7 +202,7 @@ TEST_P(BarsGeometry, OnlyVerticalBarsShowTheFirstLineOfLaterStrips) {
     const Picture input = marked(60, 60, 3, 200, 50, [&](int x, int y) {
         return vertical ? x == 10 : y == 10 && x != 59;
     });
-    PluginInstance instance(library_, 60, 60, 3);
+    PluginInstance instance(fLibrary, 60, 60, 3);
     instance.set(0, 0.5f);
     EXPECT_EQ(showsByte(instance.render(input, input), 50), vertical);
 }
@@ -213,7 +213,7 @@ TEST_P(BarsGeometry, OnlyVerticalBarsShowTheFirstLineOfLaterStrips) {
 TEST_P(BarsGeometry, LargeOddFramesMatchTheReference) {
     for (const auto& [width, height] : {std::pair{1027, 45}, std::pair{45, 1027}}) {
         for (const int bytesPerPixel : {3, 4}) {
-            PluginInstance instance(library_, width, height, bytesPerPixel);
+            PluginInstance instance(fLibrary, width, height, bytesPerPixel);
             const Picture from = randomPicture(width, height, bytesPerPixel, 1);
             const Picture to = randomPicture(width, height, bytesPerPixel, 2);
             const Picture noise = randomPicture(width, height, bytesPerPixel, 3);

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_P(Scale, TwoInputsAtEveryKindOfPosition) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (const float crossFade : kCrossFades) {
@@ -77,7 +77,7 @@ TEST_P(Scale, TwoInputsAtEveryKindOfPosition) {
 }
 
 TEST_P(Scale, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(3);
     instance.set(0, crossFadeAt(77));
     const Picture expected = expectedScale(input, input, crossFadeAt(77));
@@ -85,7 +85,7 @@ TEST_P(Scale, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(Scale, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     instance.set(0, crossFadeAt(150));

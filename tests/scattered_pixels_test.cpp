@@ -73,30 +73,30 @@ struct Setting {
 class PixelsCase {
 public:
     PixelsCase(const PluginLibrary& library, int width, int height, int bytesPerPixel)
-        : instance_(library, width, height, bytesPerPixel),
-          scatters_(library.name() == "QivXFPixels2"),
-          generator_(generatorOf(library.name())),
-          table_(dealTable(generator_, width, height)),
-          work_(width, height, bytesPerPixel, 0) {}
+        : fInstance(library, width, height, bytesPerPixel),
+          fScatters(library.name() == "QivXFPixels2"),
+          fGenerator(generatorOf(library.name())),
+          fTable(dealTable(fGenerator, width, height)),
+          fWork(width, height, bytesPerPixel, 0) {}
 
-    const PluginInstance& instance() const { return instance_; }
-    const std::vector<Partner>& table() const { return table_; }
+    const PluginInstance& instance() const { return fInstance; }
+    const std::vector<Partner>& table() const { return fTable; }
 
     // Sets the parameters, makes the multi-frame call and returns what the
     // call should have given.
     Picture call(const Picture& from, const Picture* to, Picture& output, const Setting& setting) {
-        instance_.set(0, setting.crossFade);
-        instance_.set(2, setting.reverse);
-        instance_.set(3, setting.switchValue);
+        fInstance.set(0, setting.crossFade);
+        fInstance.set(2, setting.reverse);
+        fInstance.set(3, setting.switchValue);
         const Picture expected = expect(from, to != nullptr ? *to : from, setting);
-        EXPECT_EQ(instance_.processMulti(from, to, output), FF_SUCCESS);
+        EXPECT_EQ(fInstance.processMulti(from, to, output), FF_SUCCESS);
         return expected;
     }
 
     Picture expect(const Picture& from, const Picture& to, const Setting& setting) {
-        if ((setting.switchValue > 0.5f) != switchedOn_) {
-            switchedOn_ = !switchedOn_;
-            table_ = dealTable(generator_, from.width, from.height);
+        if ((setting.switchValue > 0.5f) != fSwitchedOn) {
+            fSwitchedOn = !fSwitchedOn;
+            fTable = dealTable(fGenerator, from.width, from.height);
         }
         const bool reversed = setting.reverse > 0.5f;
         const double position = reversed ? 1.0 - double(setting.crossFade) : double(setting.crossFade);
@@ -105,7 +105,7 @@ public:
         const int mixStep = int(position * 255.0);
         if (mixStep <= 0) return fromImage;
         if (mixStep >= 255) return toImage;
-        return scatters_ ? scatter(fromImage, toImage, mixStep) : gather(fromImage, toImage, mixStep);
+        return fScatters ? scatter(fromImage, toImage, mixStep) : gather(fromImage, toImage, mixStep);
     }
 
 private:
@@ -121,7 +121,7 @@ private:
         Picture result = from;
         for (int y = 0; y < from.height; ++y) {
             for (int x = 0; x < from.width; ++x) {
-                const Partner& partner = table_[size_t(y) * size_t(from.width) + size_t(x)];
+                const Partner& partner = fTable[size_t(y) * size_t(from.width) + size_t(x)];
                 const uint8_t* b = to.pixel(travel(partner.x, x, mixStep), travel(partner.y, y, mixStep));
                 blend(result.pixel(x, y), from.pixel(x, y), b, from.bytesPerPixel, mixStep);
             }
@@ -132,21 +132,21 @@ private:
     Picture scatter(const Picture& from, const Picture& to, int mixStep) {
         for (int y = 0; y < from.height; ++y) {
             for (int x = 0; x < from.width; ++x) {
-                const Partner& partner = table_[size_t(y) * size_t(from.width) + size_t(x)];
+                const Partner& partner = fTable[size_t(y) * size_t(from.width) + size_t(x)];
                 const int tx = travel(partner.x, x, mixStep);
                 const int ty = travel(partner.y, y, mixStep);
-                blend(work_.pixel(tx, ty), from.pixel(tx, ty), to.pixel(tx, ty), from.bytesPerPixel, mixStep);
+                blend(fWork.pixel(tx, ty), from.pixel(tx, ty), to.pixel(tx, ty), from.bytesPerPixel, mixStep);
             }
         }
-        return work_;
+        return fWork;
     }
 
-    PluginInstance instance_;
-    bool scatters_;
-    ReferenceGenerator& generator_;
-    std::vector<Partner> table_;
-    Picture work_;
-    bool switchedOn_ = false;
+    PluginInstance fInstance;
+    bool fScatters;
+    ReferenceGenerator& fGenerator;
+    std::vector<Partner> fTable;
+    Picture fWork;
+    bool fSwitchedOn = false;
 };
 
 const char* const kLibraries[] = {"QivXFPixels1", "QivXFPixels2"};
@@ -173,11 +173,11 @@ protected:
     int bytesPerPixel() const { return std::get<3>(GetParam()); }
     Picture random(uint32_t seed) const { return randomPicture(width(), height(), bytesPerPixel(), seed); }
 
-    PluginLibrary library_{std::get<0>(GetParam())};
+    PluginLibrary fLibrary{std::get<0>(GetParam())};
 };
 
 TEST_P(Pixels, EveryFrameFollowsTheTable) {
-    PixelsCase pixels(library_, width(), height(), bytesPerPixel());
+    PixelsCase pixels(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     for (const Setting& setting : kSettings) {
@@ -190,7 +190,7 @@ TEST_P(Pixels, EveryFrameFollowsTheTable) {
 }
 
 TEST_P(Pixels, OneInputThroughBothFrontEnds) {
-    PixelsCase pixels(library_, width(), height(), bytesPerPixel());
+    PixelsCase pixels(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(4);
     const Setting setting{0.35f};
     pixels.instance().set(0, setting.crossFade);
@@ -205,7 +205,7 @@ TEST_P(Pixels, OneInputThroughBothFrontEnds) {
 }
 
 TEST_P(Pixels, OutputMayBeEitherInput) {
-    PixelsCase pixels(library_, width(), height(), bytesPerPixel());
+    PixelsCase pixels(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(6);
     const Picture to = random(7);
     Picture sharedFrom = from;

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_P(SquarePieces, BothFrontEndsFollowTheRules) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = randomPicture(width(), height(), bytesPerPixel(), 1);
     for (const int mixStep : {1, 40, 127, 200, 254}) {
         for (const float scaleUp : {0.0f, 0.5f, 1.0f}) {

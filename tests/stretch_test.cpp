@@ -295,11 +295,11 @@ protected:
         return assemble(from, to, referenceWalk(lineCount(), partCount, position), axis());
     }
 
-    PluginLibrary library_{libraryOf(axis())};
+    PluginLibrary fLibrary{libraryOf(axis())};
 };
 
 TEST_P(StretchPictures, MatchTheReferenceWalk) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(1);
     const Picture to = random(2);
     const struct {
@@ -321,7 +321,7 @@ TEST_P(StretchPictures, MatchTheReferenceWalk) {
 
 // Reverse plays the transition from the other side with the roles exchanged.
 TEST_P(StretchPictures, ReverseExchangesTheInputs) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input0 = random(3);
     const Picture input1 = random(4);
     const float crossFade = crossFadeAt(90);
@@ -335,7 +335,7 @@ TEST_P(StretchPictures, ReverseExchangesTheInputs) {
 // Lines are read while others are written, so an output that is also an
 // input must not feed back into the picture.
 TEST_P(StretchPictures, OutputMayBeEitherInput) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture from = random(5);
     const Picture to = random(6);
     const float crossFade = crossFadeAt(150);
@@ -347,7 +347,7 @@ TEST_P(StretchPictures, OutputMayBeEitherInput) {
 
 // The frame calls hand over one input, which plays both roles.
 TEST_P(StretchPictures, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     const Picture input = random(7);
     const float crossFade = crossFadeAt(40);
     instance.set(0, crossFade);

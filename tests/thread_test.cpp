@@ -52,50 +52,50 @@ float parameterOf(int frame, uint32_t index, uint32_t seed) {
 class ScriptRun {
 public:
     ScriptRun(const PluginLibrary& library, const Script& script)
-        : library_(library),
-          script_(script),
-          instance_(library, script.width, script.height, script.bytesPerPixel),
-          parameterCount_(library.call(FF_GETNUMPARAMETERS)),
-          multiFrame_(drawsMultiFrame(library)),
-          inputs_{random(0), random(1), random(2)},
-          output_(script.width, script.height, script.bytesPerPixel) {}
+        : fLibrary(library),
+          fScript(script),
+          fInstance(library, script.width, script.height, script.bytesPerPixel),
+          fParameterCount(library.call(FF_GETNUMPARAMETERS)),
+          fMultiFrame(drawsMultiFrame(library)),
+          fInputs{random(0), random(1), random(2)},
+          fOutput(script.width, script.height, script.bytesPerPixel) {}
 
     // Sets the frame's parameters, makes one frame call and returns its picture.
     Picture frame(int frame) {
-        instance_.set(0, crossFadeOf(frame));
-        for (uint32_t index = 1; index < parameterCount_; ++index) {
-            instance_.set(index, parameterOf(frame, index, script_.seed));
+        fInstance.set(0, crossFadeOf(frame));
+        for (uint32_t index = 1; index < fParameterCount; ++index) {
+            fInstance.set(index, parameterOf(frame, index, fScript.seed));
         }
-        const Picture& from = inputs_[frame % 3];
-        const Picture& to = inputs_[(frame + 1) % 3];
+        const Picture& from = fInputs[frame % 3];
+        const Picture& to = fInputs[(frame + 1) % 3];
         Picture inPlace = from;
         uint32_t answer = FF_FAIL;
         // Without a multi-frame call the front ends stand in for it.
-        const int call = multiFrame_ ? frame % 4 : frame % 2 + 1;
+        const int call = fMultiFrame ? frame % 4 : frame % 2 + 1;
         switch (call) {
-            case 0: answer = instance_.processMulti(from, &to, output_); break;
-            case 1: answer = instance_.processFrameCopy(from, output_); break;
-            case 2: answer = instance_.processFrame(inPlace); break;
-            default: answer = instance_.processMulti(inPlace, &to, inPlace); break;
+            case 0: answer = fInstance.processMulti(from, &to, fOutput); break;
+            case 1: answer = fInstance.processFrameCopy(from, fOutput); break;
+            case 2: answer = fInstance.processFrame(inPlace); break;
+            default: answer = fInstance.processMulti(inPlace, &to, inPlace); break;
         }
         if (answer != FF_SUCCESS) {
-            throw std::runtime_error(library_.name() + ": frame call failed in frame " + std::to_string(frame));
+            throw std::runtime_error(fLibrary.name() + ": frame call failed in frame " + std::to_string(frame));
         }
-        return call >= 2 ? inPlace : output_;
+        return call >= 2 ? inPlace : fOutput;
     }
 
 private:
     Picture random(uint32_t offset) const {
-        return randomPicture(script_.width, script_.height, script_.bytesPerPixel, script_.seed + offset);
+        return randomPicture(fScript.width, fScript.height, fScript.bytesPerPixel, fScript.seed + offset);
     }
 
-    const PluginLibrary& library_;
-    const Script& script_;
-    PluginInstance instance_;
-    uint32_t parameterCount_;
-    bool multiFrame_;
-    Picture inputs_[3];
-    Picture output_;
+    const PluginLibrary& fLibrary;
+    const Script& fScript;
+    PluginInstance fInstance;
+    uint32_t fParameterCount;
+    bool fMultiFrame;
+    Picture fInputs[3];
+    Picture fOutput;
 };
 
 using Frames = std::vector<Picture>;
@@ -126,21 +126,21 @@ public:
     FreshLoads() {
         char pattern[] = "/tmp/qivxf-threads-XXXXXX";
         if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
-        folder_ = pattern;
+        fFolder = pattern;
     }
-    ~FreshLoads() { fs::remove_all(folder_); }
+    ~FreshLoads() { fs::remove_all(fFolder); }
 
     const PluginLibrary& load(const std::string& name) {
-        const fs::path copyFolder = folder_ / std::to_string(loaded_.size());
+        const fs::path copyFolder = fFolder / std::to_string(fLoaded.size());
         fs::create_directory(copyFolder);
         fs::copy_file(fs::path(QIVXF_PLUGIN_DIR) / (name + ".so"), copyFolder / (name + ".so"));
-        loaded_.push_back(std::make_unique<PluginLibrary>(name, copyFolder.string()));
-        return *loaded_.back();
+        fLoaded.push_back(std::make_unique<PluginLibrary>(name, copyFolder.string()));
+        return *fLoaded.back();
     }
 
 private:
-    fs::path folder_;
-    std::vector<std::unique_ptr<PluginLibrary>> loaded_;
+    fs::path fFolder;
+    std::vector<std::unique_ptr<PluginLibrary>> fLoaded;
 };
 
 // One thread's instance, what it must produce and what it did.

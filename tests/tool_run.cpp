@@ -109,12 +109,12 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/qivxf-tool-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+    fPath = pattern;
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(fPath, ignored);
 }
 
 void writeTestPng(const std::string& path, const Picture& picture) {

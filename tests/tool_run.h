@@ -39,11 +39,11 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return fPath; }
+    std::string file(const std::string& name) const { return fPath + "/" + name; }
 
 private:
-    std::string path_;
+    std::string fPath;
 };
 
 // A 3-byte picture as RGB, a 4-byte one as RGBA.

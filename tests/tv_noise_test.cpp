@@ -39,10 +39,10 @@ int scaled(float top, float span, float value) { return int(top - span * value);
 // instantiate: the noise images of one size and the generator after them.
 class NoiseModel {
 public:
-    NoiseModel(int width, int height) : width_(width), height_(height), generator_(1000000) {
-        generator_ = ReferenceGenerator(uint64_t(generator_.draw() / 32767.0 * 65536.0));
-        samples_.resize(8 * size_t(width) * size_t(height));
-        for (uint8_t& sample : samples_) sample = uint8_t(int(generator_.draw() / 128.49803921568628));
+    NoiseModel(int width, int height) : fWidth(width), fHeight(height), fGenerator(1000000) {
+        fGenerator = ReferenceGenerator(uint64_t(fGenerator.draw() / 32767.0 * 65536.0));
+        fSamples.resize(8 * size_t(width) * size_t(height));
+        for (uint8_t& sample : fSamples) sample = uint8_t(int(fGenerator.draw() / 128.49803921568628));
     }
 
     // The picture of one frame call; in-between frames draw the pick.
@@ -50,9 +50,9 @@ public:
         const int mixStep = mixStepOf(crossFade);
         if (mixStep <= 0) return from;
         if (mixStep >= 255) return to;
-        int pick = int(generator_.draw() / 32767.0 * 7.0);
+        int pick = int(fGenerator.draw() / 32767.0 * 7.0);
         if (pick > 7) pick -= 7;
-        const uint8_t* noise = samples_.data() + size_t(pick) * size_t(width_) * size_t(height_);
+        const uint8_t* noise = fSamples.data() + size_t(pick) * size_t(fWidth) * size_t(fHeight);
         const double position = crossFade;
         const int weight = 255 - int(std::fabs(0.5 - position) * 510.0);
         const Picture& base = position <= 0.5 ? from : to;
@@ -62,9 +62,9 @@ public:
                                       scaled(255, 255, controls.reverseRed)};
         const int grain = scaled(16, 15, controls.size);
         Picture result = base;
-        for (int row = 0; row < height_; ++row) {
-            for (int column = 0; column < width_; ++column) {
-                const int sample = noise[size_t(grain * row / 16) * size_t(width_) + size_t(grain * column / 16)];
+        for (int row = 0; row < fHeight; ++row) {
+            for (int column = 0; column < fWidth; ++column) {
+                const int sample = noise[size_t(grain * row / 16) * size_t(fWidth) + size_t(grain * column / 16)];
                 const int grey = sample * strength / 256 - strength / 2 + 127;
                 uint8_t* pixel = result.pixel(column, row);
                 for (int c = 0; c < 3; ++c) {
@@ -77,10 +77,10 @@ public:
     }
 
 private:
-    int width_;
-    int height_;
-    ReferenceGenerator generator_;
-    std::vector<uint8_t> samples_;
+    int fWidth;
+    int fHeight;
+    ReferenceGenerator fGenerator;
+    std::vector<uint8_t> fSamples;
 };
 
 struct NoiseFrame {
@@ -107,7 +107,7 @@ protected:
 };
 
 TEST_P(Noise, EveryFrameFollowsTheNoiseStoreAndTheGenerator) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     NoiseModel model(width(), height());
     const Picture from = random(1);
     const Picture to = random(2);
@@ -123,7 +123,7 @@ TEST_P(Noise, EveryFrameFollowsTheNoiseStoreAndTheGenerator) {
 }
 
 TEST_P(Noise, OneInputThroughBothFrontEnds) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     NoiseModel model(width(), height());
     const Picture input = random(4);
     const SnowControls controls{0.2f, 0.0f, 0.5f, 0.0f, 0.6f};
@@ -141,7 +141,7 @@ TEST_P(Noise, OneInputThroughBothFrontEnds) {
 
 // The output may be the very buffer of the picture under the snow.
 TEST_P(Noise, OutputMayBeTheBaseImage) {
-    PluginInstance instance(library_, width(), height(), bytesPerPixel());
+    PluginInstance instance(fLibrary, width(), height(), bytesPerPixel());
     NoiseModel model(width(), height());
     const Picture from = random(6);
     const Picture to = random(7);

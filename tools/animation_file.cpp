@@ -20,16 +20,16 @@ using PictureHolder = std::unique_ptr<WebPPicture, decltype(&WebPPictureFree)>;
 
 }  // namespace
 
-AnimationFile::AnimationFile(std::string path, int width, int height) : path_(std::move(path)) {
+AnimationFile::AnimationFile(std::string path, int width, int height) : fPath(std::move(path)) {
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) throw std::runtime_error("libwebp does not match its headers");
     options.anim_params.loop_count = 0;  // for ever
     options.allow_mixed = 1;
-    encoder_ = WebPAnimEncoderNew(width, height, &options);
-    if (encoder_ == nullptr) throw std::runtime_error("cannot start the animation \"" + path_ + "\"");
+    fEncoder = WebPAnimEncoderNew(width, height, &options);
+    if (fEncoder == nullptr) throw std::runtime_error("cannot start the animation \"" + fPath + "\"");
 }
 
-AnimationFile::~AnimationFile() { WebPAnimEncoderDelete(encoder_); }
+AnimationFile::~AnimationFile() { WebPAnimEncoderDelete(fEncoder); }
 
 void AnimationFile::add(const Picture& frame, int milliseconds) {
     WebPConfig config;
@@ -45,20 +45,20 @@ void AnimationFile::add(const Picture& frame, int milliseconds) {
     const int stride = frame.width * frame.bytesPerPixel;
     const int imported = frame.bytesPerPixel == 4 ? WebPPictureImportRGBX(&picture, frame.bytes.data(), stride)
                                                   : WebPPictureImportRGB(&picture, frame.bytes.data(), stride);
-    if (!imported || !WebPAnimEncoderAdd(encoder_, &picture, timestamp_, &config)) {
-        throw std::runtime_error("cannot encode the animation \"" + path_ + "\": " +
-                                 WebPAnimEncoderGetError(encoder_));
+    if (!imported || !WebPAnimEncoderAdd(fEncoder, &picture, fTimestamp, &config)) {
+        throw std::runtime_error("cannot encode the animation \"" + fPath + "\": " +
+                                 WebPAnimEncoderGetError(fEncoder));
     }
-    timestamp_ += milliseconds;
+    fTimestamp += milliseconds;
 }
 
 void AnimationFile::finish() {
     WebPData data;
     WebPDataInit(&data);
-    if (!WebPAnimEncoderAdd(encoder_, nullptr, timestamp_, nullptr) || !WebPAnimEncoderAssemble(encoder_, &data)) {
-        throw std::runtime_error("cannot encode the animation \"" + path_ + "\": " +
-                                 WebPAnimEncoderGetError(encoder_));
+    if (!WebPAnimEncoderAdd(fEncoder, nullptr, fTimestamp, nullptr) || !WebPAnimEncoderAssemble(fEncoder, &data)) {
+        throw std::runtime_error("cannot encode the animation \"" + fPath + "\": " +
+                                 WebPAnimEncoderGetError(fEncoder));
     }
     const std::unique_ptr<WebPData, decltype(&WebPDataClear)> holder(&data, &WebPDataClear);
-    writeWholeFile(path_, data.bytes, data.size);
+    writeWholeFile(fPath, data.bytes, data.size);
 }

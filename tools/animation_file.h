@@ -23,7 +23,7 @@ public:
     void finish();
 
 private:
-    std::string path_;
-    WebPAnimEncoder* encoder_ = nullptr;
-    int timestamp_ = 0;  // milliseconds from the start to the next frame
+    std::string fPath;
+    WebPAnimEncoder* fEncoder = nullptr;
+    int fTimestamp = 0;  // milliseconds from the start to the next frame
 };

@@ -61,14 +61,14 @@ std::string fitted(const std::string& label, int width, int scale) {
 // returns its height. One walk for both keeps the two in step.
 class SheetWalk {
 public:
-    SheetWalk(Picture* sheet, const Layout& layout) : sheet_(sheet), layout_(layout) {}
+    SheetWalk(Picture* sheet, const Layout& layout) : fSheet(sheet), fLayout(layout) {}
 
     void text(int x, int y, const std::string& text) const {
-        if (sheet_ != nullptr) drawText(*sheet_, x, y, text, layout_.scale, kInk);
+        if (fSheet != nullptr) drawText(*fSheet, x, y, text, fLayout.scale, kInk);
     }
 
     void frame(const Picture& frame, int x, int y) const {
-        if (sheet_ != nullptr) copyFrame(*sheet_, frame, x, y);
+        if (fSheet != nullptr) copyFrame(*fSheet, frame, x, y);
     }
 
     // Draws (or measures) everything; the height of the sheet.
@@ -76,17 +76,17 @@ public:
                const std::vector<SheetRow>& rows) const {
         int y = kMargin;
         text(kMargin, y, caption);
-        y += layout_.textHeight;
-        const bool wrapped = layout_.columns < columnLabels.size();
+        y += fLayout.textHeight;
+        const bool wrapped = fLayout.columns < columnLabels.size();
         if (!wrapped) y = labelLine(y, columnLabels, 0);
         for (const SheetRow& row : rows) {
-            for (size_t first = 0; first < columnLabels.size(); first += layout_.columns) {
+            for (size_t first = 0; first < columnLabels.size(); first += fLayout.columns) {
                 if (wrapped) y = labelLine(y, columnLabels, first);
-                const size_t end = std::min(columnLabels.size(), first + layout_.columns);
+                const size_t end = std::min(columnLabels.size(), first + fLayout.columns);
                 for (size_t column = first; column < end; ++column) {
-                    frame(row.frames[column], layout_.left(column - first), y);
+                    frame(row.frames[column], fLayout.left(column - first), y);
                 }
-                y += (first == 0 ? rowLabel(row, y) : layout_.frameHeight) + kGap;
+                y += (first == 0 ? rowLabel(row, y) : fLayout.frameHeight) + kGap;
             }
         }
         return y - kGap + kMargin;
@@ -96,26 +96,26 @@ private:
     // The title and the labels of the columns from `first` on; the y below them.
     int labelLine(int y, const std::vector<std::string>& columnLabels, size_t first) const {
         text(kMargin, y, kColumnTitle);
-        const size_t end = std::min(columnLabels.size(), first + layout_.columns);
+        const size_t end = std::min(columnLabels.size(), first + fLayout.columns);
         for (size_t column = first; column < end; ++column) {
-            text(layout_.left(column - first), y, fitted(columnLabels[column], layout_.frameWidth, layout_.scale));
+            text(fLayout.left(column - first), y, fitted(columnLabels[column], fLayout.frameWidth, fLayout.scale));
         }
-        return y + layout_.textHeight;
+        return y + fLayout.textHeight;
     }
 
     // The label beside a row's first line, centred on its frames; the height
     // of that line, grown where the label is taller than the frames.
     int rowLabel(const SheetRow& row, int y) const {
         const int lines = row.oneInput ? 2 : 1;
-        const int labelHeight = lines * layout_.textHeight - kGap;
-        const int top = y + std::max(0, (layout_.frameHeight - labelHeight) / 2);
+        const int labelHeight = lines * fLayout.textHeight - kGap;
+        const int top = y + std::max(0, (fLayout.frameHeight - labelHeight) / 2);
         text(kMargin, top, row.label);
-        if (row.oneInput) text(kMargin, top + layout_.textHeight, kOneInputNote);
-        return std::max(layout_.frameHeight, labelHeight);
+        if (row.oneInput) text(kMargin, top + fLayout.textHeight, kOneInputNote);
+        return std::max(fLayout.frameHeight, labelHeight);
     }
 
-    Picture* sheet_;
-    const Layout& layout_;
+    Picture* fSheet;
+    const Layout& fLayout;
 };
 
 }  // namespace

@@ -23,9 +23,9 @@ public:
 private:
     void draw();
 
-    size_t total_;
-    size_t done_ = 0;
-    bool terminal_;
-    bool shown_ = false;
-    std::chrono::steady_clock::time_point start_;
+    size_t fTotal;
+    size_t fDone = 0;
+    bool fTerminal;
+    bool fShown = false;
+    std::chrono::steady_clock::time_point fStart;
 };

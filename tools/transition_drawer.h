@@ -25,16 +25,16 @@ public:
     const Picture& draw(const Picture& from, const Picture& to, float crossFade);
 
     // Whether the frames are drawn with the first input alone.
-    bool oneInput() const { return oneInput_; }
+    bool oneInput() const { return fOneInput; }
 
 private:
     uint32_t drawOnce(const Picture& from, const Picture& to);
 
-    const PluginLibrary& library_;
-    Progress& progress_;
-    bool oneInput_;
-    bool firstFrame_ = true;
-    PluginInstance instance_;
-    uint32_t crossFade_;
-    Picture output_;
+    const PluginLibrary& fLibrary;
+    Progress& fProgress;
+    bool fOneInput;
+    bool fFirstFrame = true;
+    PluginInstance fInstance;
+    uint32_t fCrossFade;
+    Picture fOutput;
 };

@@ -10,34 +10,34 @@ int stretchPartCount(float nrOfParts) {
 
 StretchWalk::StretchWalk(int lineCount, int partCount, double position, const uint8_t* fromImage,
                          const uint8_t* toImage)
-    : lastLine_(lineCount - 1),
-      partSize_(static_cast<double>(lineCount) / partCount),
-      halfPart_(partSize_ * 0.5),
-      partLimit_(static_cast<int>(partSize_)),
-      fromImage_(fromImage),
-      toImage_(toImage),
-      image_(toImage),
-      step_(halfPart_ / (1.0 + position * halfPart_)),
-      localPosition_(position) {}
+    : fLastLine(lineCount - 1),
+      fPartSize(static_cast<double>(lineCount) / partCount),
+      fHalfPart(fPartSize * 0.5),
+      fPartLimit(static_cast<int>(fPartSize)),
+      fFromImage(fromImage),
+      fToImage(toImage),
+      fImage(toImage),
+      fStep(fHalfPart / (1.0 + position * fHalfPart)),
+      fLocalPosition(position) {}
 
 StretchLine StretchWalk::next() {
     // Output parts are longer than the source parts they show, so the walk
     // can run past the last source line; it stays there. Capping before the
     // truncation gives the same line and keeps any reach within int.
-    const double reach = std::min(base_ + offset_, static_cast<double>(lastLine_));
-    const StretchLine shown{image_, static_cast<int>(reach)};
+    const double reach = std::min(fBase + fOffset, static_cast<double>(fLastLine));
+    const StretchLine shown{fImage, static_cast<int>(reach)};
 
-    ++lineCounter_;
-    offset_ += step_;
-    if (firstSubBand_) {
+    ++fLineCounter;
+    fOffset += fStep;
+    if (fFirstSubBand) {
         // The first sub-band ends once its slice of the part has been shown.
-        if (offset_ >= partSize_ - 1.0) {
+        if (fOffset >= fPartSize - 1.0) {
             switchImage();
-            firstSubBand_ = false;
-            offset_ = 1.0;
-            step_ = partSize_ / (1.0 + partSize_ * (1.0 - localPosition_));
+            fFirstSubBand = false;
+            fOffset = 1.0;
+            fStep = fPartSize / (1.0 + fPartSize * (1.0 - fLocalPosition));
         }
-    } else if (lineCounter_ > partLimit_) {
+    } else if (fLineCounter > fPartLimit) {
         // The second sub-band fills the part up to its fixed output length;
         // tested only here, so it always gets at least one line.
         switchImage();
@@ -49,18 +49,18 @@ StretchLine StretchWalk::next() {
 // The image changes in the middle of every part and stays at every boundary,
 // so the sub-bands run to, from | from, to | to, from | ...
 void StretchWalk::switchImage() {
-    image_ = phase_ < 2 ? fromImage_ : toImage_;
-    phase_ = (phase_ + 1) % 4;
+    fImage = fPhase < 2 ? fFromImage : fToImage;
+    fPhase = (fPhase + 1) % 4;
 }
 
 // Each part starts its source slice a part size further on, and the local
 // position flips, so the first sub-band of an odd part, which shows the
 // from-image, shrinks as the position rises.
 void StretchWalk::startPart() {
-    firstSubBand_ = true;
-    lineCounter_ = 0;
-    offset_ = 1.0;
-    localPosition_ = 1.0 - localPosition_;
-    step_ = halfPart_ / (1.0 + localPosition_ * halfPart_);
-    base_ += partSize_;
+    fFirstSubBand = true;
+    fLineCounter = 0;
+    fOffset = 1.0;
+    fLocalPosition = 1.0 - fLocalPosition;
+    fStep = fHalfPart / (1.0 + fLocalPosition * fHalfPart);
+    fBase += fPartSize;
 }

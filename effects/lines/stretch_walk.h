@@ -28,21 +28,21 @@ private:
     void startPart();
 
     // Per-frame constants.
-    const int lastLine_;
-    const double partSize_;   // source lines per part, not rounded
-    const double halfPart_;
-    const int partLimit_;     // an output part ends after partLimit_ + 1 lines or more
-    const uint8_t* const fromImage_;
-    const uint8_t* const toImage_;
+    const int fLastLine;
+    const double fPartSize;   // source lines per part, not rounded
+    const double fHalfPart;
+    const int fPartLimit;     // an output part ends after fPartLimit + 1 lines or more
+    const uint8_t* const fFromImage;
+    const uint8_t* const fToImage;
 
-    // Walk state. A sub-band shows source lines trunc(base_ + offset_) as
-    // offset_ climbs from 1 by step_ per output line.
-    const uint8_t* image_;
-    int phase_ = 0;
-    bool firstSubBand_ = true;
-    int lineCounter_ = 0;
-    double offset_ = 1.0;
-    double base_ = 0.0;
-    double step_;
-    double localPosition_;  // the position in even parts, 1 - position in odd ones
+    // Walk state. A sub-band shows source lines trunc(fBase + fOffset) as
+    // fOffset climbs from 1 by fStep per output line.
+    const uint8_t* fImage;
+    int fPhase = 0;
+    bool fFirstSubBand = true;
+    int fLineCounter = 0;
+    double fOffset = 1.0;
+    double fBase = 0.0;
+    double fStep;
+    double fLocalPosition;  // the position in even parts, 1 - position in odd ones
 };

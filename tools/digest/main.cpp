@@ -45,7 +45,7 @@ uint64_t digest(const Picture& picture) {
 // long as the process and carries on where an earlier load left it.
 class Script {
 public:
-    explicit Script(const PluginLibrary& library) : library_(library) {}
+    explicit Script(const PluginLibrary& library) : fLibrary(library) {}
 
     std::string run() {
         identity();
@@ -57,7 +57,7 @@ public:
         for (int bytesPerPixel : {3, 4}) faderSequences(bytesPerPixel);
         twoInstances();
         switchRebuilds();
-        return out_.str();
+        return fOut.str();
     }
 
     // What a host switching effects asks on every further load: the identity
@@ -66,7 +66,7 @@ public:
     std::string reload() {
         identity();
         for (int bytesPerPixel : {3, 4}) frames(33, 17, bytesPerPixel);
-        return out_.str();
+        return fOut.str();
     }
 
 private:
@@ -82,39 +82,39 @@ private:
     };
 
     void identity() {
-        const auto* info = static_cast<const PluginInfoStruct*>(library_.address(FF_GETINFO));
+        const auto* info = static_cast<const PluginInfoStruct*>(fLibrary.address(FF_GETINFO));
         if (info == nullptr) throw std::runtime_error("no info record");
-        out_ << "info " << std::string(info->PluginUniqueID, 4) << ' '
+        fOut << "info " << std::string(info->PluginUniqueID, 4) << ' '
              << std::string(info->PluginName, strnlen(info->PluginName, 16)) << '\n';
         const auto* extended =
-            static_cast<const PluginExtendedInfoStruct*>(library_.address(FF_GETEXTENDEDINFO));
-        out_ << "version " << extended->PluginMajorVersion << '.' << extended->PluginMinorVersion << ' '
+            static_cast<const PluginExtendedInfoStruct*>(fLibrary.address(FF_GETEXTENDEDINFO));
+        fOut << "version " << extended->PluginMajorVersion << '.' << extended->PluginMinorVersion << ' '
              << extended->Description << '\n';
-        out_ << "about " << extended->About << '\n';
-        paramCount_ = library_.call(FF_GETNUMPARAMETERS);
-        for (uint32_t index = 0; index < paramCount_; ++index) {
+        fOut << "about " << extended->About << '\n';
+        fParamCount = fLibrary.call(FF_GETNUMPARAMETERS);
+        for (uint32_t index = 0; index < fParamCount; ++index) {
             FFMixed value{};
             value.UIntValue = index;
-            const char* name = static_cast<const char*>(library_.address(FF_GETPARAMETERNAME, index));
-            const float defaultValue = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
-            out_ << "param " << index << ' ' << name << ' ' << defaultValue << ' '
-                 << library_.call(FF_GETPARAMETERTYPE, index) << '\n';
-            names_.emplace_back(name);
+            const char* name = static_cast<const char*>(fLibrary.address(FF_GETPARAMETERNAME, index));
+            const float defaultValue = fLibrary.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            fOut << "param " << index << ' ' << name << ' ' << defaultValue << ' '
+                 << fLibrary.call(FF_GETPARAMETERTYPE, index) << '\n';
+            fNames.emplace_back(name);
         }
-        hasMultiFrame_ = hasMultiFrameCall();
-        out_ << "multi-frame call " << (hasMultiFrame_ ? "yes" : "no") << '\n';
+        fHasMultiFrame = hasMultiFrameCall();
+        fOut << "multi-frame call " << (fHasMultiFrame ? "yes" : "no") << '\n';
     }
 
     int indexOf(const char* name) const {
-        for (size_t index = 0; index < names_.size(); ++index) {
-            if (names_[index] == name) return static_cast<int>(index);
+        for (size_t index = 0; index < fNames.size(); ++index) {
+            if (fNames[index] == name) return static_cast<int>(index);
         }
         return -1;
     }
 
     // Whether function code 16 draws: a 1 x 1 frame through it answers 0.
     bool hasMultiFrameCall() const {
-        const Instance probe(library_, 1, 1, 4);
+        const Instance probe(fLibrary, 1, 1, 4);
         Picture output(1, 1, 4);
         return probe.plugin.processMulti(probe.from, &probe.to, output) == FF_SUCCESS;
     }
@@ -127,11 +127,11 @@ private:
     // Every parameter other than the fader: its default, 0, 1, or a spread of values.
     void applySetting(const Instance& instance, int setting) const {
         const int crossFade = indexOf("Cross Fade");
-        for (uint32_t index = 0; index < paramCount_; ++index) {
+        for (uint32_t index = 0; index < fParamCount; ++index) {
             if (static_cast<int>(index) == crossFade) continue;
             FFMixed value{};
             value.UIntValue = index;
-            float chosen = library_.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
+            float chosen = fLibrary.call(FF_GETPARAMETERDEFAULT, value).FloatValue;
             if (setting == 1) chosen = 0.0f;
             if (setting == 2) chosen = 1.0f;
             if (setting == 3) chosen = static_cast<float>((index * 37 + 13) % 100) / 100.0f;
@@ -146,7 +146,7 @@ private:
     }
 
     void frames(int width, int height, int bytesPerPixel) {
-        const Instance instance(library_, width, height, bytesPerPixel);
+        const Instance instance(fLibrary, width, height, bytesPerPixel);
         const float faders[] = {0.0f, 0.1f, 0.37f, 0.5f, 0.73f, 1.0f, 0.6f};
         for (int setting = 0; setting < 4; ++setting) {
             applySetting(instance, setting);
@@ -166,7 +166,7 @@ private:
         const float faders[] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f, 0.7f, 0.4f, 0.4f, 0.1f, 0.0f, 0.3f, 0.6f, 0.55f};
         for (float pingPong : {0.0f, 1.0f}) {
             for (float reverse : {0.0f, 1.0f}) {
-                const Instance instance(library_, 29, 19, bytesPerPixel);
+                const Instance instance(fLibrary, 29, 19, bytesPerPixel);
                 set(instance, "Ping Pong", pingPong);
                 set(instance, "Reverse", reverse);
                 int step = 0;
@@ -184,8 +184,8 @@ private:
     // Two live instances of other geometry and settings, their frames taking
     // turns: neither may see the other's state.
     void twoInstances() {
-        const Instance first(library_, 31, 18, 4);
-        const Instance second(library_, 18, 31, 3);
+        const Instance first(fLibrary, 31, 18, 4);
+        const Instance second(fLibrary, 18, 31, 3);
         applySetting(first, 3);
         applySetting(second, 2);
         const float faders[] = {0.25f, 0.5f, 0.9f, 0.3f};
@@ -202,7 +202,7 @@ private:
     // "Switch" changing side deals new positions, at the ends of the fader too.
     void switchRebuilds() {
         if (indexOf("Switch") < 0) return;
-        const Instance instance(library_, 40, 30, 4);
+        const Instance instance(fLibrary, 40, 30, 4);
         const float steps[][2] = {{0.5f, 0.0f}, {0.5f, 0.7f}, {0.5f, 0.9f}, {0.0f, 0.2f},
                                   {0.5f, 0.2f}, {1.0f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.1f}};
         int step = 0;
@@ -219,9 +219,9 @@ private:
     // The two-input call where there is one, else processFrameCopy.
     void twoInputCall(const Instance& instance, const std::string& label) {
         Picture output = unwritten(instance);
-        const uint32_t answer = hasMultiFrame_ ? instance.plugin.processMulti(instance.from, &instance.to, output)
+        const uint32_t answer = fHasMultiFrame ? instance.plugin.processMulti(instance.from, &instance.to, output)
                                                : instance.plugin.processFrameCopy(instance.from, output);
-        line(label, hasMultiFrame_ ? "multi" : "copy", answer, output);
+        line(label, fHasMultiFrame ? "multi" : "copy", answer, output);
     }
 
     // An output of the instance's geometry that shows which bytes a call left alone.
@@ -254,14 +254,14 @@ private:
     void line(const std::string& label, const char* call, uint32_t answer, const Picture& picture) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest(picture)));
-        out_ << label << ' ' << call << ' ' << answer << ' ' << hex << '\n';
+        fOut << label << ' ' << call << ' ' << answer << ' ' << hex << '\n';
     }
 
-    const PluginLibrary& library_;
-    std::ostringstream out_;
-    uint32_t paramCount_ = 0;
-    std::vector<std::string> names_;
-    bool hasMultiFrame_ = false;
+    const PluginLibrary& fLibrary;
+    std::ostringstream fOut;
+    uint32_t fParamCount = 0;
+    std::vector<std::string> fNames;
+    bool fHasMultiFrame = false;
 };
 
 std::string readFile(const std::string& path) {

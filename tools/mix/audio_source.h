@@ -19,12 +19,12 @@ public:
 private:
     bool convertNext();  // one more decoded frame into the queue; false at the end
 
-    StreamDecoder decoder_;
-    int channels_;
-    ffmpeg::Resampler resampler_;
-    ffmpeg::Fifo queue_;
-    ffmpeg::Frame decoded_ = ffmpeg::newFrame();
-    std::vector<std::vector<float>> converted_;
-    std::vector<float*> convertedPlanes_;
-    bool ended_ = false;
+    StreamDecoder fDecoder;
+    int fChannels;
+    ffmpeg::Resampler fResampler;
+    ffmpeg::Fifo fQueue;
+    ffmpeg::Frame fDecoded = ffmpeg::newFrame();
+    std::vector<std::vector<float>> fConverted;
+    std::vector<float*> fConvertedPlanes;
+    bool fEnded = false;
 };

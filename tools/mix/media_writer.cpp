@@ -103,21 +103,21 @@ int sampleRateFor(const AVCodec& encoder, int wanted) {
 }  // namespace
 
 MediaWriter::MediaWriter(const std::string& path, const VideoFormat& video, const std::optional<SoundFormat>& sound)
-    : path_(path), part_{path + ".part"} {
+    : fPath(path), fPart{path + ".part"} {
     const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
     if (container == nullptr) {
         throw UsageError("cannot tell the kind of video from the name \"" + path +
                          "\"; end it in .mp4, .mkv or .webm");
     }
     AVFormatContext* output = nullptr;
-    ffmpeg::check(avformat_alloc_output_context2(&output, container, nullptr, part_.path.c_str()),
+    ffmpeg::check(avformat_alloc_output_context2(&output, container, nullptr, fPart.path.c_str()),
                   "cannot make \"" + path + "\"");
-    output_.reset(output);
+    fOutput.reset(output);
     openVideo(video);
     if (sound) openSound(*sound);
-    const int opened = avio_open(&output_->pb, part_.path.c_str(), AVIO_FLAG_WRITE);
+    const int opened = avio_open(&fOutput->pb, fPart.path.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0) throw std::runtime_error("cannot write \"" + path + "\": " + ffmpeg::errorText(opened));
-    ffmpeg::check(avformat_write_header(output_.get(), nullptr), "cannot write \"" + path + "\"");
+    ffmpeg::check(avformat_write_header(fOutput.get(), nullptr), "cannot write \"" + path + "\"");
 }
 
 MediaWriter::PartFile::~PartFile() {
@@ -127,14 +127,14 @@ MediaWriter::PartFile::~PartFile() {
 }
 
 void MediaWriter::openVideo(const VideoFormat& video) {
-    const AVCodec* encoder = videoEncoderFor(*output_->oformat, video.codec);
-    if (avformat_query_codec(output_->oformat, encoder->id, FF_COMPLIANCE_NORMAL) == 0) {
-        throw UsageError(std::string("a .") + std::filesystem::path(path_).extension().string().substr(1) +
+    const AVCodec* encoder = videoEncoderFor(*fOutput->oformat, video.codec);
+    if (avformat_query_codec(fOutput->oformat, encoder->id, FF_COMPLIANCE_NORMAL) == 0) {
+        throw UsageError(std::string("a .") + std::filesystem::path(fPath).extension().string().substr(1) +
                          " file cannot hold " + avcodec_get_name(encoder->id) + " video; use .mkv");
     }
-    videoEncoder_.reset(avcodec_alloc_context3(encoder));
-    if (!videoEncoder_) throw std::bad_alloc();
-    AVCodecContext& context = *videoEncoder_;
+    fVideoEncoder.reset(avcodec_alloc_context3(encoder));
+    if (!fVideoEncoder) throw std::bad_alloc();
+    AVCodecContext& context = *fVideoEncoder;
     context.width = video.width;
     context.height = video.height;
     context.sample_aspect_ratio = video.pixelAspect;
@@ -147,7 +147,7 @@ void MediaWriter::openVideo(const VideoFormat& video) {
         context.colorspace = AVCOL_SPC_SMPTE170M;
         context.color_range = AVCOL_RANGE_MPEG;
     }
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (fOutput->oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (encoder->id == AV_CODEC_ID_VP9) {
         // libvpx's own default is a low fixed bit rate and its slowest speed.
         context.bit_rate = 0;
@@ -165,107 +165,107 @@ void MediaWriter::openVideo(const VideoFormat& video) {
         }
     }
     ffmpeg::check(avcodec_open2(&context, encoder, nullptr), std::string("cannot start ") + encoder->name);
-    videoStream_ = avformat_new_stream(output_.get(), nullptr);
-    if (videoStream_ == nullptr) throw std::bad_alloc();
-    ffmpeg::check(avcodec_parameters_from_context(videoStream_->codecpar, &context), "\"" + path_ + "\"");
-    videoStream_->time_base = context.time_base;
-    videoStream_->avg_frame_rate = video.frameRate;
-    videoStream_->sample_aspect_ratio = video.pixelAspect;
+    fVideoStream = avformat_new_stream(fOutput.get(), nullptr);
+    if (fVideoStream == nullptr) throw std::bad_alloc();
+    ffmpeg::check(avcodec_parameters_from_context(fVideoStream->codecpar, &context), "\"" + fPath + "\"");
+    fVideoStream->time_base = context.time_base;
+    fVideoStream->avg_frame_rate = video.frameRate;
+    fVideoStream->sample_aspect_ratio = video.pixelAspect;
 
-    picture_->format = context.pix_fmt;
-    picture_->width = video.width;
-    picture_->height = video.height;
-    ffmpeg::check(av_frame_get_buffer(picture_.get(), 0), "frame of " + std::to_string(video.width) + "x" +
+    fPicture->format = context.pix_fmt;
+    fPicture->width = video.width;
+    fPicture->height = video.height;
+    ffmpeg::check(av_frame_get_buffer(fPicture.get(), 0), "frame of " + std::to_string(video.width) + "x" +
                                                              std::to_string(video.height));
-    toEncoder_.reset(sws_getContext(video.width, video.height, kPictureFormat, video.width, video.height,
+    fToEncoder.reset(sws_getContext(video.width, video.height, kPictureFormat, video.width, video.height,
                                     context.pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
                                     nullptr, nullptr, nullptr));
-    if (!toEncoder_) throw std::runtime_error(std::string("cannot convert pictures for ") + encoder->name);
+    if (!fToEncoder) throw std::runtime_error(std::string("cannot convert pictures for ") + encoder->name);
 }
 
 void MediaWriter::openSound(const SoundFormat& sound) {
-    const AVCodec* encoder = soundEncoderFor(*output_->oformat, *videoEncoder_->codec);
-    if (encoder == nullptr) throw std::runtime_error("no audio encoder for \"" + path_ + "\" in this FFmpeg");
-    soundEncoder_.reset(avcodec_alloc_context3(encoder));
-    if (!soundEncoder_) throw std::bad_alloc();
-    AVCodecContext& context = *soundEncoder_;
+    const AVCodec* encoder = soundEncoderFor(*fOutput->oformat, *fVideoEncoder->codec);
+    if (encoder == nullptr) throw std::runtime_error("no audio encoder for \"" + fPath + "\" in this FFmpeg");
+    fSoundEncoder.reset(avcodec_alloc_context3(encoder));
+    if (!fSoundEncoder) throw std::bad_alloc();
+    AVCodecContext& context = *fSoundEncoder;
     context.sample_fmt = sampleFormatFor(*encoder);
     context.sample_rate = sampleRateFor(*encoder, sound.sampleRate);
     av_channel_layout_default(&context.ch_layout, sound.channels);
     context.time_base = {1, context.sample_rate};
     context.thread_count = 0;
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (fOutput->oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ffmpeg::check(avcodec_open2(&context, encoder, nullptr), std::string("cannot start ") + encoder->name);
-    soundStream_ = avformat_new_stream(output_.get(), nullptr);
-    if (soundStream_ == nullptr) throw std::bad_alloc();
-    ffmpeg::check(avcodec_parameters_from_context(soundStream_->codecpar, &context), "\"" + path_ + "\"");
-    soundStream_->time_base = context.time_base;
+    fSoundStream = avformat_new_stream(fOutput.get(), nullptr);
+    if (fSoundStream == nullptr) throw std::bad_alloc();
+    ffmpeg::check(avcodec_parameters_from_context(fSoundStream->codecpar, &context), "\"" + fPath + "\"");
+    fSoundStream->time_base = context.time_base;
 
     const bool variable = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || context.frame_size <= 0;
-    soundBlock_ = variable ? kVariableSoundBlock : context.frame_size;
-    sound_->format = context.sample_fmt;
-    sound_->sample_rate = context.sample_rate;
-    sound_->nb_samples = soundBlock_;
-    ffmpeg::check(av_channel_layout_copy(&sound_->ch_layout, &context.ch_layout), "sound frame");
-    ffmpeg::check(av_frame_get_buffer(sound_.get(), 0), "sound frame");
+    fSoundBlock = variable ? kVariableSoundBlock : context.frame_size;
+    fSound->format = context.sample_fmt;
+    fSound->sample_rate = context.sample_rate;
+    fSound->nb_samples = fSoundBlock;
+    ffmpeg::check(av_channel_layout_copy(&fSound->ch_layout, &context.ch_layout), "sound frame");
+    ffmpeg::check(av_frame_get_buffer(fSound.get(), 0), "sound frame");
     SwrContext* converter = nullptr;
     ffmpeg::check(swr_alloc_set_opts2(&converter, &context.ch_layout, context.sample_fmt, context.sample_rate,
                                       &context.ch_layout, kMixedSound, context.sample_rate, 0, nullptr),
                   "sound conversion");
-    soundToEncoder_.reset(converter);
+    fSoundToEncoder.reset(converter);
     ffmpeg::check(swr_init(converter), "sound conversion");
 }
 
-int MediaWriter::sampleRate() const { return soundEncoder_->sample_rate; }
+int MediaWriter::sampleRate() const { return fSoundEncoder->sample_rate; }
 
-const AVChannelLayout& MediaWriter::channelLayout() const { return soundEncoder_->ch_layout; }
+const AVChannelLayout& MediaWriter::channelLayout() const { return fSoundEncoder->ch_layout; }
 
 void MediaWriter::encode(AVCodecContext& encoder, AVStream& stream, const AVFrame* frame) {
     ffmpeg::check(avcodec_send_frame(&encoder, frame), std::string("cannot encode with ") + encoder.codec->name);
     while (true) {
-        const int received = avcodec_receive_packet(&encoder, packet_.get());
+        const int received = avcodec_receive_packet(&encoder, fPacket.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
         ffmpeg::check(received, std::string("cannot encode with ") + encoder.codec->name);
-        av_packet_rescale_ts(packet_.get(), encoder.time_base, stream.time_base);
-        packet_->stream_index = stream.index;
-        ffmpeg::check(av_interleaved_write_frame(output_.get(), packet_.get()), "cannot write \"" + path_ + "\"");
+        av_packet_rescale_ts(fPacket.get(), encoder.time_base, stream.time_base);
+        fPacket->stream_index = stream.index;
+        ffmpeg::check(av_interleaved_write_frame(fOutput.get(), fPacket.get()), "cannot write \"" + fPath + "\"");
     }
 }
 
 void MediaWriter::writePicture(const Picture& picture) {
-    ffmpeg::check(av_frame_make_writable(picture_.get()), "picture");
+    ffmpeg::check(av_frame_make_writable(fPicture.get()), "picture");
     const uint8_t* source[4] = {picture.bytes.data(), nullptr, nullptr, nullptr};
     const int sourceStride[4] = {picture.width * picture.bytesPerPixel, 0, 0, 0};
-    sws_scale(toEncoder_.get(), source, sourceStride, 0, picture.height, picture_->data, picture_->linesize);
-    picture_->pts = picturesWritten_++;
-    encode(*videoEncoder_, *videoStream_, picture_.get());
+    sws_scale(fToEncoder.get(), source, sourceStride, 0, picture.height, fPicture->data, fPicture->linesize);
+    fPicture->pts = fPicturesWritten++;
+    encode(*fVideoEncoder, *fVideoStream, fPicture.get());
 }
 
 void MediaWriter::writeSound(const float* const* planes, int count) {
-    ffmpeg::check(av_frame_make_writable(sound_.get()), "sound");
+    ffmpeg::check(av_frame_make_writable(fSound.get()), "sound");
     // An encoder that needs whole blocks gets the last one padded with silence.
-    const bool shortLastBlock = (soundEncoder_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0 ||
-                                (soundEncoder_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0;
-    sound_->nb_samples = shortLastBlock ? count : soundBlock_;
-    const int made = swr_convert(soundToEncoder_.get(), sound_->extended_data, count,
+    const bool shortLastBlock = (fSoundEncoder->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0 ||
+                                (fSoundEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0;
+    fSound->nb_samples = shortLastBlock ? count : fSoundBlock;
+    const int made = swr_convert(fSoundToEncoder.get(), fSound->extended_data, count,
                                  reinterpret_cast<const uint8_t**>(const_cast<const float**>(planes)), count);
     ffmpeg::check(made, "sound conversion");
-    if (made < sound_->nb_samples) {
-        av_samples_set_silence(sound_->extended_data, made, sound_->nb_samples - made,
-                               sound_->ch_layout.nb_channels, AVSampleFormat(sound_->format));
+    if (made < fSound->nb_samples) {
+        av_samples_set_silence(fSound->extended_data, made, fSound->nb_samples - made,
+                               fSound->ch_layout.nb_channels, AVSampleFormat(fSound->format));
     }
-    sound_->pts = samplesWritten_;
-    samplesWritten_ += sound_->nb_samples;
-    encode(*soundEncoder_, *soundStream_, sound_.get());
+    fSound->pts = fSamplesWritten;
+    fSamplesWritten += fSound->nb_samples;
+    encode(*fSoundEncoder, *fSoundStream, fSound.get());
 }
 
 void MediaWriter::finish() {
-    encode(*videoEncoder_, *videoStream_, nullptr);
-    if (soundEncoder_) encode(*soundEncoder_, *soundStream_, nullptr);
-    ffmpeg::check(av_write_trailer(output_.get()), "cannot finish \"" + path_ + "\"");
-    ffmpeg::check(avio_closep(&output_->pb), "cannot write \"" + path_ + "\"");
+    encode(*fVideoEncoder, *fVideoStream, nullptr);
+    if (fSoundEncoder) encode(*fSoundEncoder, *fSoundStream, nullptr);
+    ffmpeg::check(av_write_trailer(fOutput.get()), "cannot finish \"" + fPath + "\"");
+    ffmpeg::check(avio_closep(&fOutput->pb), "cannot write \"" + fPath + "\"");
     std::error_code error;
-    std::filesystem::rename(part_.path, path_, error);
-    if (error) throw std::runtime_error("cannot name the finished video \"" + path_ + "\": " + error.message());
-    part_.kept = true;
+    std::filesystem::rename(fPart.path, fPath, error);
+    if (error) throw std::runtime_error("cannot name the finished video \"" + fPath + "\": " + error.message());
+    fPart.kept = true;
 }

@@ -39,7 +39,7 @@ public:
     int sampleRate() const;
     const AVChannelLayout& channelLayout() const;
     // Samples of every channel the next writeSound takes (fewer only at the end).
-    int soundBlock() const { return soundBlock_; }
+    int soundBlock() const { return fSoundBlock; }
 
     void writePicture(const Picture& picture);  // 4-byte bgr0 pixels of the video's size
     void writeSound(const float* const* planes, int count);
@@ -59,19 +59,19 @@ private:
         ~PartFile();
     };
 
-    std::string path_;
-    PartFile part_;
-    ffmpeg::Output output_;
-    ffmpeg::Codec videoEncoder_;
-    AVStream* videoStream_ = nullptr;
-    ffmpeg::Frame picture_ = ffmpeg::newFrame();
-    ffmpeg::Scaler toEncoder_;
-    int64_t picturesWritten_ = 0;
-    ffmpeg::Codec soundEncoder_;
-    AVStream* soundStream_ = nullptr;
-    ffmpeg::Frame sound_ = ffmpeg::newFrame();
-    ffmpeg::Resampler soundToEncoder_;
-    int soundBlock_ = 0;
-    int64_t samplesWritten_ = 0;
-    ffmpeg::Packet packet_ = ffmpeg::newPacket();
+    std::string fPath;
+    PartFile fPart;
+    ffmpeg::Output fOutput;
+    ffmpeg::Codec fVideoEncoder;
+    AVStream* fVideoStream = nullptr;
+    ffmpeg::Frame fPicture = ffmpeg::newFrame();
+    ffmpeg::Scaler fToEncoder;
+    int64_t fPicturesWritten = 0;
+    ffmpeg::Codec fSoundEncoder;
+    AVStream* fSoundStream = nullptr;
+    ffmpeg::Frame fSound = ffmpeg::newFrame();
+    ffmpeg::Resampler fSoundToEncoder;
+    int fSoundBlock = 0;
+    int64_t fSamplesWritten = 0;
+    ffmpeg::Packet fPacket = ffmpeg::newPacket();
 };

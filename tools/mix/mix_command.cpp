@@ -32,19 +32,19 @@ public:
         struct sigaction action{};
         action.sa_handler = requestStop;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInterrupt_);
-        sigaction(SIGTERM, &action, &oldTerminate_);
+        sigaction(SIGINT, &action, &fOldInterrupt);
+        sigaction(SIGTERM, &action, &fOldTerminate);
     }
     ~StopOnSignals() {
-        sigaction(SIGINT, &oldInterrupt_, nullptr);
-        sigaction(SIGTERM, &oldTerminate_, nullptr);
+        sigaction(SIGINT, &fOldInterrupt, nullptr);
+        sigaction(SIGTERM, &fOldTerminate, nullptr);
     }
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
 
 private:
-    struct sigaction oldInterrupt_{};
-    struct sigaction oldTerminate_{};
+    struct sigaction fOldInterrupt{};
+    struct sigaction fOldTerminate{};
 };
 
 // The first clip's sound format, or the second's when only it has sound.

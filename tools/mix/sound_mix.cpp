@@ -5,13 +5,13 @@
 
 SoundMix::SoundMix(const ClipInfo& first, const ClipInfo& second, MediaWriter& writer, int64_t fadeStart,
                    int64_t fadeEnd)
-    : writer_(writer), fadeStart_(fadeStart), fadeEnd_(fadeEnd) {
-    if (first.hasSound) first_.emplace(first.path, writer.sampleRate(), writer.channelLayout());
-    if (second.hasSound) second_.emplace(second.path, writer.sampleRate(), writer.channelLayout());
+    : fWriter(writer), fFadeStart(fadeStart), fFadeEnd(fadeEnd) {
+    if (first.hasSound) fFirst.emplace(first.path, writer.sampleRate(), writer.channelLayout());
+    if (second.hasSound) fSecond.emplace(second.path, writer.sampleRate(), writer.channelLayout());
     const size_t channels = size_t(writer.channelLayout().nb_channels);
     const size_t block = size_t(writer.soundBlock());
-    for (Planes* planes : {&firstBlock_, &secondBlock_, &mixed_}) planes->assign(channels, std::vector<float>(block));
-    pointers_.resize(channels);
+    for (Planes* planes : {&fFirstBlock, &fSecondBlock, &fMixed}) planes->assign(channels, std::vector<float>(block));
+    fPointers.resize(channels);
 }
 
 void SoundMix::readPart(std::optional<AudioSource>& source, Planes& block, std::vector<float*>& pointers,
@@ -26,23 +26,23 @@ void SoundMix::readPart(std::optional<AudioSource>& source, Planes& block, std::
 }
 
 void SoundMix::writeUntil(int64_t end, bool last) {
-    const int block = writer_.soundBlock();
-    while (written_ + block <= end || (last && written_ < end)) {
-        const int count = int(std::min<int64_t>(block, end - written_));
-        readPart(first_, firstBlock_, pointers_, written_, count, 0, fadeEnd_);
-        readPart(second_, secondBlock_, pointers_, written_, count, fadeStart_, std::numeric_limits<int64_t>::max());
-        const double fadeLength = double(fadeEnd_ - fadeStart_);
+    const int block = fWriter.soundBlock();
+    while (fWritten + block <= end || (last && fWritten < end)) {
+        const int count = int(std::min<int64_t>(block, end - fWritten));
+        readPart(fFirst, fFirstBlock, fPointers, fWritten, count, 0, fFadeEnd);
+        readPart(fSecond, fSecondBlock, fPointers, fWritten, count, fFadeStart, std::numeric_limits<int64_t>::max());
+        const double fadeLength = double(fFadeEnd - fFadeStart);
         for (int i = 0; i < count; ++i) {
-            const int64_t sample = written_ + i;
-            const float secondGain = sample < fadeStart_ ? 0.0f
-                                     : sample >= fadeEnd_ ? 1.0f
-                                                          : float(double(sample - fadeStart_) / fadeLength);
-            for (size_t channel = 0; channel < mixed_.size(); ++channel) {
-                mixed_[channel][i] = firstBlock_[channel][i] * (1.0f - secondGain) + secondBlock_[channel][i] * secondGain;
+            const int64_t sample = fWritten + i;
+            const float secondGain = sample < fFadeStart ? 0.0f
+                                     : sample >= fFadeEnd ? 1.0f
+                                                          : float(double(sample - fFadeStart) / fadeLength);
+            for (size_t channel = 0; channel < fMixed.size(); ++channel) {
+                fMixed[channel][i] = fFirstBlock[channel][i] * (1.0f - secondGain) + fSecondBlock[channel][i] * secondGain;
             }
         }
-        for (size_t channel = 0; channel < mixed_.size(); ++channel) pointers_[channel] = mixed_[channel].data();
-        writer_.writeSound(pointers_.data(), count);
-        written_ += count;
+        for (size_t channel = 0; channel < fMixed.size(); ++channel) fPointers[channel] = fMixed[channel].data();
+        fWriter.writeSound(fPointers.data(), count);
+        fWritten += count;
     }
 }

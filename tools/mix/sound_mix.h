@@ -27,14 +27,14 @@ private:
     static void readPart(std::optional<AudioSource>& source, Planes& block, std::vector<float*>& pointers,
                          int64_t blockStart, int count, int64_t origin, int64_t until);
 
-    MediaWriter& writer_;
-    int64_t fadeStart_;
-    int64_t fadeEnd_;
-    std::optional<AudioSource> first_;
-    std::optional<AudioSource> second_;
-    Planes firstBlock_;
-    Planes secondBlock_;
-    Planes mixed_;
-    std::vector<float*> pointers_;
-    int64_t written_ = 0;
+    MediaWriter& fWriter;
+    int64_t fFadeStart;
+    int64_t fFadeEnd;
+    std::optional<AudioSource> fFirst;
+    std::optional<AudioSource> fSecond;
+    Planes fFirstBlock;
+    Planes fSecondBlock;
+    Planes fMixed;
+    std::vector<float*> fPointers;
+    int64_t fWritten = 0;
 };

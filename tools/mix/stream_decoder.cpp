@@ -15,34 +15,34 @@ int bestStream(AVFormatContext& input, AVMediaType type, const std::string& path
 }  // namespace
 
 StreamDecoder::StreamDecoder(const std::string& path, AVMediaType type)
-    : path_(path), input_(ffmpeg::openInput(path)), streamIndex_(bestStream(*input_, type, path)),
-      decoder_(ffmpeg::openDecoder(*input_->streams[streamIndex_], path)) {
-    for (unsigned i = 0; i < input_->nb_streams; ++i) {
-        if (int(i) != streamIndex_) input_->streams[i]->discard = AVDISCARD_ALL;
+    : fPath(path), fInput(ffmpeg::openInput(path)), fStreamIndex(bestStream(*fInput, type, path)),
+      fDecoder(ffmpeg::openDecoder(*fInput->streams[fStreamIndex], path)) {
+    for (unsigned i = 0; i < fInput->nb_streams; ++i) {
+        if (int(i) != fStreamIndex) fInput->streams[i]->discard = AVDISCARD_ALL;
     }
 }
 
 bool StreamDecoder::next(AVFrame& frame) {
-    const std::string failure = "cannot decode \"" + path_ + "\"";
-    while (!ended_) {
-        const int received = avcodec_receive_frame(decoder_.get(), &frame);
+    const std::string failure = "cannot decode \"" + fPath + "\"";
+    while (!fEnded) {
+        const int received = avcodec_receive_frame(fDecoder.get(), &frame);
         if (received == 0) return true;
-        if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && flushed_)) break;
+        if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && fFlushed)) break;
         if (received != AVERROR(EAGAIN)) ffmpeg::check(received, failure);
-        const int read = av_read_frame(input_.get(), packet_.get());
+        const int read = av_read_frame(fInput.get(), fPacket.get());
         if (read == AVERROR_EOF) {
-            ffmpeg::check(avcodec_send_packet(decoder_.get(), nullptr), failure);
-            flushed_ = true;
+            ffmpeg::check(avcodec_send_packet(fDecoder.get(), nullptr), failure);
+            fFlushed = true;
             continue;
         }
-        ffmpeg::check(read, "cannot read \"" + path_ + "\"");
-        if (packet_->stream_index == streamIndex_) {
+        ffmpeg::check(read, "cannot read \"" + fPath + "\"");
+        if (fPacket->stream_index == fStreamIndex) {
             // A damaged packet is skipped, as players do; the frames around it still count.
-            const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+            const int sent = avcodec_send_packet(fDecoder.get(), fPacket.get());
             if (sent != AVERROR_INVALIDDATA) ffmpeg::check(sent, failure);
         }
-        av_packet_unref(packet_.get());
+        av_packet_unref(fPacket.get());
     }
-    ended_ = true;
+    fEnded = true;
     return false;
 }

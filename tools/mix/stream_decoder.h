@@ -15,16 +15,16 @@ public:
     // The next decoded frame into `frame`; false after the last one.
     bool next(AVFrame& frame);
 
-    const AVStream& stream() const { return *input_->streams[streamIndex_]; }
-    const AVCodecContext& codec() const { return *decoder_; }
-    const std::string& path() const { return path_; }
+    const AVStream& stream() const { return *fInput->streams[fStreamIndex]; }
+    const AVCodecContext& codec() const { return *fDecoder; }
+    const std::string& path() const { return fPath; }
 
 private:
-    std::string path_;
-    ffmpeg::Input input_;
-    int streamIndex_;
-    ffmpeg::Codec decoder_;
-    ffmpeg::Packet packet_ = ffmpeg::newPacket();
-    bool flushed_ = false;
-    bool ended_ = false;
+    std::string fPath;
+    ffmpeg::Input fInput;
+    int fStreamIndex;
+    ffmpeg::Codec fDecoder;
+    ffmpeg::Packet fPacket = ffmpeg::newPacket();
+    bool fFlushed = false;
+    bool fEnded = false;
 };

@@ -33,57 +33,57 @@ Fit fitInto(int width, int height, AVRational aspect, const OutputShape& shape) 
 }  // namespace
 
 VideoSource::VideoSource(const ClipInfo& clip, const OutputShape& shape)
-    : clip_(clip), shape_(shape), halfFrame_(0.5 / av_q2d(clip.frameRate)), decoder_(clip.path, AVMEDIA_TYPE_VIDEO),
-      picture_(shape.width, shape.height, kBytesPerPixel) {
-    hasNext_ = advance();
-    if (!hasNext_) throw std::runtime_error("\"" + clip.path + "\" has no video frames to decode");
+    : fClip(clip), fShape(shape), fHalfFrame(0.5 / av_q2d(clip.frameRate)), fDecoder(clip.path, AVMEDIA_TYPE_VIDEO),
+      fPicture(shape.width, shape.height, kBytesPerPixel) {
+    fHasNext = advance();
+    if (!fHasNext) throw std::runtime_error("\"" + clip.path + "\" has no video frames to decode");
 }
 
 bool VideoSource::advance() {
-    if (!decoder_.next(*next_)) return false;
-    nextStart_ = startOf(*next_);
+    if (!fDecoder.next(*fNext)) return false;
+    fNextStart = startOf(*fNext);
     return true;
 }
 
 double VideoSource::startOf(const AVFrame& frame) {
     const int64_t timestamp = frame.best_effort_timestamp;
-    const int64_t index = framesDecoded_++;
-    if (timestamp == AV_NOPTS_VALUE) return double(index) / av_q2d(clip_.frameRate);
-    if (firstTimestamp_ == AV_NOPTS_VALUE) firstTimestamp_ = timestamp;
-    return double(timestamp - firstTimestamp_) * av_q2d(decoder_.stream().time_base);
+    const int64_t index = fFramesDecoded++;
+    if (timestamp == AV_NOPTS_VALUE) return double(index) / av_q2d(fClip.frameRate);
+    if (fFirstTimestamp == AV_NOPTS_VALUE) fFirstTimestamp = timestamp;
+    return double(timestamp - fFirstTimestamp) * av_q2d(fDecoder.stream().time_base);
 }
 
 const Picture& VideoSource::frameAt(double seconds) {
-    while (hasNext_ && (!hasLatest_ || nextStart_ <= seconds + halfFrame_)) {
-        av_frame_unref(latest_.get());
-        av_frame_move_ref(latest_.get(), next_.get());
-        hasLatest_ = true;
-        latestShown_ = false;
-        hasNext_ = advance();
+    while (fHasNext && (!fHasLatest || fNextStart <= seconds + fHalfFrame)) {
+        av_frame_unref(fLatest.get());
+        av_frame_move_ref(fLatest.get(), fNext.get());
+        fHasLatest = true;
+        fLatestShown = false;
+        fHasNext = advance();
     }
-    if (!latestShown_) {
-        convert(*latest_);
-        latestShown_ = true;
+    if (!fLatestShown) {
+        convert(*fLatest);
+        fLatestShown = true;
     }
-    return picture_;
+    return fPicture;
 }
 
 void VideoSource::convert(const AVFrame& frame) {
-    if (frame.width != fittedFor_[0] || frame.height != fittedFor_[1] || !scaler_) {
-        const Fit fit = fitInto(frame.width, frame.height, clip_.pixelAspect, shape_);
-        fitTarget_ = picture_.pixel((shape_.width - fit.width) / 2, (shape_.height - fit.height) / 2);
-        std::fill(picture_.bytes.begin(), picture_.bytes.end(), 0);
-        scaler_.reset(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), fit.width,
+    if (frame.width != fFittedFor[0] || frame.height != fFittedFor[1] || !fScaler) {
+        const Fit fit = fitInto(frame.width, frame.height, fClip.pixelAspect, fShape);
+        fFitTarget = fPicture.pixel((fShape.width - fit.width) / 2, (fShape.height - fit.height) / 2);
+        std::fill(fPicture.bytes.begin(), fPicture.bytes.end(), 0);
+        fScaler.reset(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), fit.width,
                                      fit.height, kPluginFormat, kScaling, nullptr, nullptr, nullptr));
-        if (!scaler_) throw std::runtime_error("cannot convert the pictures of \"" + clip_.path + "\"");
+        if (!fScaler) throw std::runtime_error("cannot convert the pictures of \"" + fClip.path + "\"");
         const int colourSpace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
         const int* coefficients = sws_getCoefficients(colourSpace);
-        sws_setColorspaceDetails(scaler_.get(), coefficients, frame.color_range == AVCOL_RANGE_JPEG,
+        sws_setColorspaceDetails(fScaler.get(), coefficients, frame.color_range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        fittedFor_[0] = frame.width;
-        fittedFor_[1] = frame.height;
+        fFittedFor[0] = frame.width;
+        fFittedFor[1] = frame.height;
     }
-    uint8_t* target[4] = {fitTarget_, nullptr, nullptr, nullptr};
-    const int targetStride[4] = {shape_.width * kBytesPerPixel, 0, 0, 0};
-    sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);
+    uint8_t* target[4] = {fFitTarget, nullptr, nullptr, nullptr};
+    const int targetStride[4] = {fShape.width * kBytesPerPixel, 0, 0, 0};
+    sws_scale(fScaler.get(), frame.data, frame.linesize, 0, frame.height, target, targetStride);
 }

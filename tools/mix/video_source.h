@@ -33,20 +33,20 @@ private:
     double startOf(const AVFrame& frame);
     void convert(const AVFrame& frame);
 
-    ClipInfo clip_;
-    OutputShape shape_;
-    double halfFrame_;  // half of the clip's frame period, in seconds
-    StreamDecoder decoder_;
-    ffmpeg::Frame next_ = ffmpeg::newFrame();  // decoded, not yet on screen
-    ffmpeg::Frame latest_ = ffmpeg::newFrame();  // the one whose time has come
-    bool hasNext_ = false;
-    double nextStart_ = 0;
-    bool hasLatest_ = false;
-    bool latestShown_ = true;  // `picture_` already holds `latest_`
-    int64_t firstTimestamp_ = AV_NOPTS_VALUE;
-    int64_t framesDecoded_ = 0;
-    ffmpeg::Scaler scaler_;
-    int fittedFor_[2] = {0, 0};  // source width and height the fit was made for
-    uint8_t* fitTarget_ = nullptr;  // top left of the fitted picture inside the frame
-    Picture picture_;
+    ClipInfo fClip;
+    OutputShape fShape;
+    double fHalfFrame;  // half of the clip's frame period, in seconds
+    StreamDecoder fDecoder;
+    ffmpeg::Frame fNext = ffmpeg::newFrame();  // decoded, not yet on screen
+    ffmpeg::Frame fLatest = ffmpeg::newFrame();  // the one whose time has come
+    bool fHasNext = false;
+    double fNextStart = 0;
+    bool fHasLatest = false;
+    bool fLatestShown = true;  // `fPicture` already holds `fLatest`
+    int64_t fFirstTimestamp = AV_NOPTS_VALUE;
+    int64_t fFramesDecoded = 0;
+    ffmpeg::Scaler fScaler;
+    int fFittedFor[2] = {0, 0};  // source width and height the fit was made for
+    uint8_t* fFitTarget = nullptr;  // top left of the fitted picture inside the frame
+    Picture fPicture;
 };
