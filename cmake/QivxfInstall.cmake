@@ -33,17 +33,17 @@ distortions, each a FreeFrame 1.0 plug-in (lib/freeframe) and a frei0r mixer2 li
 and renders them.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-# What the libraries and the tool link: the C and C++ runtimes, GCC's OpenMP
-# runtime and libpng (the tool), and libwebp or FFmpeg's libraries where the
+# What the libraries and the tool link: the C and C++ runtimes and libpng
+# (the tool), and libwebp or FFmpeg's libraries where the
 # tool was built with them. dpkg-shlibdeps (dpkg-dev) lists exactly what the
-# packed files need; without it the package declares the four every build links.
+# packed files need; without it the package declares the three every build links.
 find_program(QIVXF_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QIVXF_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgomp1, libstdc++6, libpng16-16")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libpng16-16")
     message(STATUS "QivXF: no dpkg-shlibdeps (dpkg-dev): a Debian package made by cpack declares "
-                   "libc6, libgomp1, libstdc++6 and libpng16-16 only, whatever else the tool links")
+                   "libc6, libstdc++6 and libpng16-16 only, whatever else the tool links")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -10,8 +10,8 @@ function(qivxf_export_only target map)
     if(WIN32)
         return()
     endif()
-    # -z nodelete: a host's dlclose must not unmap the OpenMP runtime that
-    # a parallel row loop pulled in, while its idle worker threads live on.
+    # -z nodelete: a host's dlclose must not unmap the code the row loops'
+    # worker threads wait in; they live as long as the process.
     target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-z,nodelete)
     if(NOT QIVXF_RUNTIME_FROM_HOST)
         target_link_options(${target} PRIVATE -Wl,--no-undefined)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 
 // Bytes are taken in blocks of kByteBlock; 16 is a multiple of both pixel
 // sizes, so a byte's lane tells its place in the pixel on 4-byte frames.

@@ -1,6 +1,6 @@
-// Windows only: keeps the DLL mapped once it is loaded. The OpenMP runtime is
-// linked in statically, and its idle worker threads outlive FreeLibrary; if the
-// code under them were unmapped, the host would crash after unloading us.
+// Windows only: keeps the DLL mapped once it is loaded. The row loops' worker
+// threads wait inside it for as long as the process lives; if the code under
+// them were unmapped, the host would crash after unloading us.
 #if defined(_WIN32)
 
 namespace {

@@ -1,7 +1,6 @@
 // QivXFBackTime1: the from-image with the rows of every row pair blended into
 // each other by the fader, written straight into the output image.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstring>
 
@@ -119,9 +118,9 @@ TEST(BackTimeValues, GrabTimeDoesNotChangeThePicture) {
     }
 }
 
-// The test shares the plug-in's OpenMP runtime, so the thread count set here
-// is the one its row loop uses.
-TEST(BackTimeValues, OneAndTwoWorkerThreadsGiveTheSamePicture) {
+// Heights the row loop splits unevenly among threads, odd ones included. CTest
+// also runs this with QIVXF_THREADS=1 and 3: every split gives the same rows.
+TEST(BackTimeValues, RowSplitGivesTheModelsPicture) {
     PluginLibrary library("QivXFBackTime1");
     for (const int height : {32, 33, 71}) {
         SCOPED_TRACE("height " + std::to_string(height));
@@ -129,13 +128,9 @@ TEST(BackTimeValues, OneAndTwoWorkerThreadsGiveTheSamePicture) {
         const Picture from = randomPicture(13, height, 4, 10);
         const Picture to = randomPicture(13, height, 4, 11);
         instance.set(0, crossFadeAt(111));
-        omp_set_num_threads(1);
-        const Picture oneThread = instance.render(from, to);
-        omp_set_num_threads(2);
-        const Picture twoThreads = instance.render(from, to);
-        EXPECT_EQ(oneThread, twoThreads) << firstDifference(twoThreads, oneThread);
+        const Picture picture = instance.render(from, to);
         const Picture expected = expectedRows(from, Picture(13, height, 4), 111);
-        EXPECT_EQ(twoThreads, expected) << firstDifference(twoThreads, expected);
+        EXPECT_EQ(picture, expected) << firstDifference(picture, expected);
     }
 }
 

@@ -2,7 +2,6 @@
 // sampling position travelling from it back home; the first gathers the
 // to-image at home, the second scatters the cross-fade to where it travels.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <map>
 #include <string>
@@ -368,10 +367,11 @@ TEST(PixelsValues, ScatteredPixelsLeaveUnreachedPositionsBlack) {
     }
 }
 
-// The test shares the plug-in's OpenMP runtime, so the thread count set here
-// is the one its row loop uses. A second frame at the same step gives the
-// same picture, also when scattering: it renews the same positions alike.
-TEST(PixelsValues, OneAndTwoWorkerThreadsGiveTheSamePicture) {
+// Heights the row loops split unevenly among threads. CTest also runs this
+// with QIVXF_THREADS=1 and 3: every split gives the model's picture. A second
+// frame at the same step gives the same picture, also when scattering: it
+// renews the same positions alike.
+TEST(PixelsValues, RowSplitGivesTheModelsPicture) {
     for (const char* name : kLibraries) {
         PluginLibrary library(name);
         for (const int height : {16, 33, 71}) {
@@ -381,14 +381,12 @@ TEST(PixelsValues, OneAndTwoWorkerThreadsGiveTheSamePicture) {
             for (const float crossFade : {0.15f, 0.55f}) {
                 SCOPED_TRACE(std::string(name) + ", height " + std::to_string(height) + ", Cross Fade " +
                              std::to_string(crossFade));
-                omp_set_num_threads(1);
-                Picture oneThread(29, height, 4);
-                const Picture expected = pixels.call(from, &to, oneThread, {crossFade});
-                EXPECT_EQ(oneThread, expected) << firstDifference(oneThread, expected);
-                omp_set_num_threads(2);
-                Picture twoThreads(29, height, 4);
-                pixels.call(from, &to, twoThreads, {crossFade});
-                EXPECT_EQ(twoThreads, oneThread) << firstDifference(twoThreads, oneThread);
+                Picture first(29, height, 4);
+                const Picture expected = pixels.call(from, &to, first, {crossFade});
+                EXPECT_EQ(first, expected) << firstDifference(first, expected);
+                Picture second(29, height, 4);
+                pixels.call(from, &to, second, {crossFade});
+                EXPECT_EQ(second, first) << firstDifference(second, first);
             }
         }
     }

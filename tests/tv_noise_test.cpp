@@ -1,7 +1,6 @@
 // QivXFNoise1: the from-image dissolves into snow read from eight noise images
 // dealt at instantiate, and the snow into the to-image.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -267,30 +266,22 @@ TEST(NoiseValues, NoiseSizeOneSharesOneSamplePerBlock) {
     EXPECT_GT(std::unique(blockColours.begin(), blockColours.end()) - blockColours.begin(), 1);
 }
 
-// The test shares the plug-in's OpenMP runtime, so the thread count set here
-// is the one its row loop uses. Each instance restarts the generator, so both
-// frames use the same pick.
-TEST(NoiseValues, OneAndTwoWorkerThreadsGiveTheSamePicture) {
+// Heights the row loop splits unevenly among threads. CTest also runs this
+// with QIVXF_THREADS=1 and 3: every split gives the model's picture.
+TEST(NoiseValues, RowSplitGivesTheModelsPicture) {
     PluginLibrary library("QivXFNoise1");
     for (const int height : {16, 33, 71}) {
         SCOPED_TRACE("height " + std::to_string(height));
         const Picture from = randomPicture(13, height, 4, 12);
         const Picture to = randomPicture(13, height, 4, 13);
         const SnowControls controls{0.3f, 0.1f, 0.2f, 0.4f, 0.45f};
-        omp_set_num_threads(1);
-        PluginInstance oneThread(library, 13, height, 4);
-        controls.applyTo(oneThread);
-        oneThread.set(0, 0.4f);
-        const Picture onePicture = oneThread.render(from, to);
-        omp_set_num_threads(2);
-        PluginInstance twoThreads(library, 13, height, 4);
+        PluginInstance instance(library, 13, height, 4);
         NoiseModel model(13, height);
-        controls.applyTo(twoThreads);
-        twoThreads.set(0, 0.4f);
-        const Picture twoPicture = twoThreads.render(from, to);
-        EXPECT_EQ(onePicture, twoPicture) << firstDifference(twoPicture, onePicture);
+        controls.applyTo(instance);
+        instance.set(0, 0.4f);
+        const Picture picture = instance.render(from, to);
         const Picture expected = model.expected(from, to, 0.4f, controls);
-        EXPECT_EQ(twoPicture, expected) << firstDifference(twoPicture, expected);
+        EXPECT_EQ(picture, expected) << firstDifference(picture, expected);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 
 namespace {

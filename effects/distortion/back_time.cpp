@@ -1,7 +1,7 @@
 #include "effects/distortion/back_time.h"
 
 #include "framework/bytemap.h"
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 
 void drawRowPairBlend(const FrameContext& frame) {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "framework/bytemap.h"
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 #include "framework/random.h"
 

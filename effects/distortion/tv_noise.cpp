@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "framework/bytemap.h"
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 #include "framework/random.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effects/lines/stretch_walk.h"
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/parallel.h"
+#include "framework/row_scheduler.h"
 #include "framework/pixels.h"
 #include "effects/transition.h"
 
