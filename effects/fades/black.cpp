@@ -1,6 +1,7 @@
 #include "effects/fades/black.h"
 
 #include "framework/pixels.h"
+#include "framework/row_scheduler.h"
 
 namespace {
 
@@ -39,7 +40,13 @@ void drawFadeThroughBlack(const FrameContext& frame) {
     const unsigned factor = position < 0.5 ? static_cast<unsigned>((0.5 - position) * 510.0)
                                            : static_cast<unsigned>((position - 0.5) * 510.0);
     const uint8_t* source = position <= 0.5 ? frame.fromImage : frame.toImage;
+    // Whole rows start on a pixel, so each range's weights line up as the
+    // frame's do.
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        scaleChannels<pixelSize()>(frame.output, source, frame.frameBytes, factor);
+        parallelRowRanges(frame.height, [&](int firstRow, int endRow) {
+            const size_t start = static_cast<size_t>(firstRow) * frame.rowBytes;
+            const size_t byteCount = static_cast<size_t>(endRow - firstRow) * frame.rowBytes;
+            scaleChannels<pixelSize()>(frame.output + start, source + start, byteCount, factor);
+        });
     });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/row_scheduler.h"
+
 namespace {
 
 // The frame seen as lines: a line is a row for row bands and a column for
@@ -75,29 +77,38 @@ struct Block {
     size_t positions;
 };
 
-// Copies a block from the source, whose lines are read from sourcePosition
-// on. In memory the block is a run of rows with equal spans: one row per line
-// for row bands, one row per position for column bands.
+// Rows [first, end) of the frame in memory, whichever way the bands run.
+struct MemoryRows {
+    size_t first;
+    size_t end;
+};
+
+// Copies the part of a block that lies in `drawn` from the source, whose
+// lines are read from sourcePosition on. In memory the block is a run of rows
+// with equal spans: one row per line for row bands, one row per position for
+// column bands.
 void copyBlock(uint8_t* canvas, const uint8_t* source, const LineGeometry& geometry, const Block& block,
-               size_t sourcePosition) {
+               size_t sourcePosition, MemoryRows drawn) {
     if (block.positions == 0) return;
     const bool rows = geometry.lines == BandLines::Rows;
-    const size_t memoryRows = rows ? block.lines : block.positions;
+    const size_t firstRow = rows ? block.firstLine : block.firstPosition;
+    const size_t endRow = firstRow + (rows ? block.lines : block.positions);
     const size_t span = (rows ? block.positions : block.lines) * geometry.bytesPerPixel;
     const size_t lineOffset = block.firstLine * geometry.lineStep();
     uint8_t* out = canvas + lineOffset + block.firstPosition * geometry.positionStep();
     const uint8_t* in = source + lineOffset + sourcePosition * geometry.positionStep();
-    for (size_t row = 0; row < memoryRows; ++row) {
-        std::memcpy(out + row * geometry.rowBytes, in + row * geometry.rowBytes, span);
+    for (size_t row = std::max(firstRow, drawn.first); row < std::min(endRow, drawn.end); ++row) {
+        const size_t offset = (row - firstRow) * geometry.rowBytes;
+        std::memcpy(out + offset, in + offset, span);
     }
 }
 
 void drawBand(uint8_t* canvas, const LineGeometry& geometry, const BandSide& side, size_t firstLine,
-              size_t lines) {
+              size_t lines, MemoryRows drawn) {
     const size_t leadLength = side.split + 1;
-    copyBlock(canvas, side.lead, geometry, {firstLine, lines, 0, leadLength}, side.leadStart);
+    copyBlock(canvas, side.lead, geometry, {firstLine, lines, 0, leadLength}, side.leadStart, drawn);
     copyBlock(canvas, side.trail, geometry,
-              {firstLine, lines, leadLength, geometry.lineLength - leadLength}, side.trailStart);
+              {firstLine, lines, leadLength, geometry.lineLength - leadLength}, side.trailStart, drawn);
 }
 
 }  // namespace
@@ -113,12 +124,15 @@ void drawBands(const FrameContext& frame, float bandParameter, BandLines lines, 
 
     // The output is never an input (the definitions say so): push reads
     // other pixels than it writes, and block copies must not overlap their
-    // source.
+    // source. Each range of memory rows gets the parts of all bands in it.
     uint8_t* canvas = frame.output;
-    bool oddBand = false;
-    for (size_t firstLine = 0; firstLine < geometry.lineCount; firstLine += bandRun) {
-        const size_t lineCount = std::min(bandRun, geometry.lineCount - firstLine);
-        drawBand(canvas, geometry, oddBand ? odd : even, firstLine, lineCount);
-        oddBand = !oddBand;
-    }
+    parallelRowRanges(frame.height, [&](int firstRow, int endRow) {
+        const MemoryRows drawn{static_cast<size_t>(firstRow), static_cast<size_t>(endRow)};
+        bool oddBand = false;
+        for (size_t firstLine = 0; firstLine < geometry.lineCount; firstLine += bandRun) {
+            const size_t lineCount = std::min(bandRun, geometry.lineCount - firstLine);
+            drawBand(canvas, geometry, oddBand ? odd : even, firstLine, lineCount, drawn);
+            oddBand = !oddBand;
+        }
+    });
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/row_scheduler.h"
+
 // A pixel at whole distances (dx, dy) from the centre is in the disc when
 // trunc(sqrt(dx^2 + dy^2)) < r. With r a whole number that is sqrt(s) < r,
 // that is s < r^2; a double root is correctly rounded, so the root itself never
@@ -48,8 +50,8 @@ void drawCircleWipe(const FrameContext& frame) {
     const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
     // Every byte is copied from the same place of one input, so the output
-    // may be one of the inputs.
-    for (int row = 0; row < frame.height; ++row) {
+    // may be one of the inputs, and rows are independent.
+    parallelRows(frame.height, [&](int row) {
         const int64_t rowOffset = row - centreRow;
         const int64_t bound = radiusSquared - rowOffset * rowOffset;
         int64_t discBegin = 0;
@@ -66,5 +68,5 @@ void drawCircleWipe(const FrameContext& frame) {
         copyRun(outputRow, frame.fromImage + start, 0, discFirstByte);
         copyRun(outputRow, frame.toImage + start, discFirstByte, discEndByte);
         copyRun(outputRow, frame.fromImage + start, discEndByte, frame.rowBytes);
-    }
+    });
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/row_scheduler.h"
+
 namespace {
 
 // 3/4 pi in single precision turns the pattern of top-down frames. Bottom-up
@@ -185,15 +187,18 @@ void drawCrossWipe(const FrameContext& frame, CrossImages images) {
     const auto pixelBytes = static_cast<size_t>(frame.bytesPerPixel);
 
     // Runs are block copies, and scrolling images are read from other rows
-    // than the one written: the output is never an input here.
+    // than the one written: the output is never an input here. A range of
+    // rows starts where the running sums would be, modulo 2^32 as they wrap.
     uint8_t* canvas = frame.output;
-    uint32_t rowX = steps.startX;
-    uint32_t rowY = steps.startY;
-    for (int row = 0; row < frame.height; ++row) {
-        const RowSources sources = rowSources(frame, shifts, static_cast<uint32_t>(row));
-        uint8_t* outputRow = canvas + static_cast<size_t>(row) * frame.rowBytes;
-        drawRow(outputRow, sources, width, pixelBytes, rowX, rowY, steps, bars);
-        rowX += steps.rowX;
-        rowY += steps.rowY;
-    }
+    parallelRowRanges(frame.height, [&](int firstRow, int endRow) {
+        uint32_t rowX = steps.startX + static_cast<uint32_t>(firstRow) * steps.rowX;
+        uint32_t rowY = steps.startY + static_cast<uint32_t>(firstRow) * steps.rowY;
+        for (int row = firstRow; row < endRow; ++row) {
+            const RowSources sources = rowSources(frame, shifts, static_cast<uint32_t>(row));
+            uint8_t* outputRow = canvas + static_cast<size_t>(row) * frame.rowBytes;
+            drawRow(outputRow, sources, width, pixelBytes, rowX, rowY, steps, bars);
+            rowX += steps.rowX;
+            rowY += steps.rowY;
+        }
+    });
 }
