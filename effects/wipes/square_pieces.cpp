@@ -7,6 +7,7 @@
 
 #include "framework/bytemap.h"
 #include "framework/pixels.h"
+#include "framework/row_scheduler.h"
 
 namespace {
 
@@ -37,19 +38,20 @@ constexpr size_t kShortRun = 8;
 // The geometry of a column does not depend on the row, so it is worked out
 // once per frame: the from-image column each column samples, and the
 // to-image column its piece shows (kGap in a gap), both as runs, and the
-// segments where neither run changes. Each segment of a row is blended with
-// its from-image and piece pixels read in place, or, under a strong
-// magnification, with the from-image pixels gathered into a line first (kept
-// while the next row samples the same from-image row).
+// segments where neither run changes; and the from-image row each row
+// samples. Each segment of a row is blended with its from-image and piece
+// pixels read in place, or, under a strong magnification, with the from-image
+// pixels gathered into a line first (kept while the next row samples the same
+// from-image row).
 struct PiecesState : TransitionState {
-    PiecesState(int width, int bytesPerPixel)
+    PiecesState(int width, int height, int bytesPerPixel)
         : fromColumn(static_cast<size_t>(width)),
           pieceColumn(fromColumn.size()),
           fromRuns(fromColumn.size()),
           pieceRuns(fromColumn.size()),
           segments(2 * fromColumn.size()),
-          fromLine(fromColumn.size() * bytesPerPixel),
-          blackLine(fromLine.size()) {}
+          fromRowOf(static_cast<size_t>(height)),
+          blackLine(fromColumn.size() * bytesPerPixel) {}
     std::vector<uint32_t> fromColumn;
     std::vector<uint32_t> pieceColumn;
     std::vector<Run> fromRuns;
@@ -57,7 +59,7 @@ struct PiecesState : TransitionState {
     std::vector<Segment> segments;
     size_t segmentCount = 0;
     bool gatherFrom = false;
-    std::vector<uint8_t> fromLine;
+    std::vector<uint32_t> fromRowOf;
     const std::vector<uint8_t> blackLine;
 };
 
@@ -176,7 +178,7 @@ void gatherFromPixels(const PiecesState& state, uint8_t* line, const uint8_t* fr
 // Every byte, the fourth included: a + floor((c - a) v / 256), with a the
 // sampled from-image pixel and c the piece pixel, black in the gaps;
 // pieceRow is null in a gap row. fromPixels is the from-image row, or the
-// gathered line.
+// gathered line, which may be outputRow itself.
 template <int BytesPerPixel>
 void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* pieceRow, const PiecesState& state,
              int mixStep) {
@@ -195,7 +197,7 @@ void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* piece
 }  // namespace
 
 std::unique_ptr<TransitionState> createSquarePiecesState(const FrameGeometry& geometry, const ParameterValues&) {
-    return std::make_unique<PiecesState>(geometry.width, geometry.bytesPerPixel);
+    return std::make_unique<PiecesState>(geometry.width, geometry.height, geometry.bytesPerPixel);
 }
 
 void drawSquarePieces(const FrameContext& frame) {
@@ -207,25 +209,47 @@ void drawSquarePieces(const FrameContext& frame) {
     const GridAxis rowGrid = gridAxis(frame.height, remaining, divisor);
     PiecesState& state = frame.stateAs<PiecesState>();
     markColumns(state, frame.width, windowAxis(frame.width, zoom), gridAxis(frame.width, remaining, divisor));
+    // The running sum the sampled rows are defined by, taken once, so that
+    // any range of rows can be drawn on its own.
+    double sampledRow = rowWindow.start;
+    for (uint32_t& fromRow : state.fromRowOf) {
+        fromRow = sampleIndex(sampledRow, frame.height);
+        sampledRow += rowWindow.step;
+    }
 
     // Pixels are read from other places than the one written, so the
-    // definition keeps the output apart from the inputs.
+    // definition keeps the output apart from the inputs. A gathered line is
+    // the first output row of the rows that sample one from-image row: they
+    // blend from it, and it is blended in place last (each byte of a segment
+    // is read before it is written, and a gathered line's column c holds the
+    // pixel of column c).
     withPixelSize(frame.bytesPerPixel, [&](auto pixelSize) {
-        double sampledRow = rowWindow.start;
-        const uint8_t* gatheredRow = nullptr;
-        for (int row = 0; row < frame.height; ++row) {
-            const uint8_t* fromRow = frame.fromImage + sampleIndex(sampledRow, frame.height) * frame.rowBytes;
-            sampledRow += rowWindow.step;
-            if (state.gatherFrom && fromRow != gatheredRow) {
-                gatherFromPixels<pixelSize()>(state, state.fromLine.data(), fromRow);
-                gatheredRow = fromRow;
+        parallelRowRanges(frame.height, [&](int firstRow, int endRow) {
+            const auto outputRow = [&](int row) { return frame.output + static_cast<size_t>(row) * frame.rowBytes; };
+            const auto fromRow = [&](int row) {
+                return frame.fromImage + size_t{state.fromRowOf[row]} * frame.rowBytes;
+            };
+            const auto pieceRow = [&](int row) -> const uint8_t* {
+                const double source = pieceSource(row, rowGrid);
+                return source < 0.0 ? nullptr : frame.toImage + static_cast<size_t>(source) * frame.rowBytes;
+            };
+            if (!state.gatherFrom) {
+                for (int row = firstRow; row < endRow; ++row) {
+                    drawRow<pixelSize()>(outputRow(row), fromRow(row), pieceRow(row), state, frame.mixStep);
+                }
+                return;
             }
-            const uint8_t* fromPixels = state.gatherFrom ? state.fromLine.data() : fromRow;
-            const double source = pieceSource(row, rowGrid);
-            const uint8_t* pieceRow =
-                source < 0.0 ? nullptr : frame.toImage + static_cast<size_t>(source) * frame.rowBytes;
-            uint8_t* outputRow = frame.output + static_cast<size_t>(row) * frame.rowBytes;
-            drawRow<pixelSize()>(outputRow, fromPixels, pieceRow, state, frame.mixStep);
-        }
+            for (int runStart = firstRow; runStart < endRow;) {
+                int runEnd = runStart + 1;
+                while (runEnd < endRow && state.fromRowOf[runEnd] == state.fromRowOf[runStart]) ++runEnd;
+                uint8_t* line = outputRow(runStart);
+                gatherFromPixels<pixelSize()>(state, line, fromRow(runStart));
+                for (int row = runStart + 1; row < runEnd; ++row) {
+                    drawRow<pixelSize()>(outputRow(row), line, pieceRow(row), state, frame.mixStep);
+                }
+                drawRow<pixelSize()>(line, line, pieceRow(runStart), state, frame.mixStep);
+                runStart = runEnd;
+            }
+        });
     });
 }

@@ -9,5 +9,5 @@
 // which is magnified about the frame centre by "Piece Dist".
 void drawSquarePieces(const FrameContext& frame);
 
-// Per-column lookups and runs, and row lines, sized once for the instance's frame.
+// Per-column lookups and runs, and per-row ones, sized once for the instance's frame.
 std::unique_ptr<TransitionState> createSquarePiecesState(const FrameGeometry& geometry, const ParameterValues& parameters);
