@@ -17,8 +17,8 @@ constexpr int kMinParallelRows = 16;
 // How long a thread with nothing to do watches for work before it sleeps.
 // Waking a sleeping thread costs tens of microseconds, a large share of a
 // 1080p frame's few hundred; frames drawn back to back, and the row loops of
-// one frame with serial work between them (QivXFBarsV1: 15 % slower at 1080p
-// with 50 us than with this), so find their threads awake. A host at 60
+// one frame with serial work between them (the vertical bars: 15 % slower at
+// 1080p with 50 us than with this), so find their threads awake. A host at 60
 // frames a second pays at most 6 % of a core per worker for it, about what
 // GCC's OpenMP runtime spends by default.
 constexpr auto kSpinTime = std::chrono::microseconds(1000);
