@@ -64,7 +64,7 @@ public:
 
     void run(RowJob& job) {
         std::unique_lock lock(fMutex);
-        startWorkers();
+        startWorkers(lock);
         *lastJobLink() = &job;
         fWaitingJobs.fetch_add(1, std::memory_order_relaxed);
         fWork.notify_all();
@@ -84,19 +84,26 @@ public:
     }
 
 private:
-    void startWorkers() {
+    // Starts the workers once and waits until each runs, so that whatever a
+    // new thread sets up for itself is done before the first job, not at some
+    // later frame.
+    void startWorkers(std::unique_lock<std::mutex>& lock) {
+        if (fStartedWorkers == fWorkerCount) return;
         for (; fStartedWorkers < fWorkerCount; ++fStartedWorkers) {
             try {
                 std::thread([this] { work(); }).detach();
             } catch (const std::system_error&) {
                 fWorkerCount = fStartedWorkers;  // run with the ones there are
-                return;
+                break;
             }
         }
+        fFinished.wait(lock, [this] { return fRunningWorkers == fStartedWorkers; });
     }
 
     [[noreturn]] void work() {
         std::unique_lock lock(fMutex);
+        ++fRunningWorkers;
+        fFinished.notify_all();
         for (;;) {
             if (fJobs == nullptr) {
                 lock.unlock();
@@ -138,11 +145,12 @@ private:
 
     std::mutex fMutex;
     std::condition_variable fWork;      // a job with ranges to take was added
-    std::condition_variable fFinished;  // a job's last range was finished
+    std::condition_variable fFinished;  // a job's last range was finished, or a worker started
     RowJob* fJobs = nullptr;            // jobs with ranges to take, oldest first
     std::atomic<int> fWaitingJobs{0};   // how many there are, watched by spinning workers
     int fWorkerCount;
     int fStartedWorkers = 0;
+    int fRunningWorkers = 0;
 };
 
 int threadCountFromEnvironment() {
