@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "framework/row_scheduler.h"
 
-// Bytes are taken in blocks of kByteBlock; 16 is a multiple of both pixel
-// sizes, so a byte's lane tells its place in the pixel on 4-byte frames.
-inline constexpr size_t kByteBlock = 16;
+// Bytes are taken in blocks of kByteBlock. 64 is a multiple of 4, so a byte's
+// lane tells its place in the pixel on 4-byte frames, and of every vector
+// width, so each block fills whole vectors on every vector path.
+inline constexpr size_t kByteBlock = 64;
 
 // One value per lane: `colour` for bytes 0 to 2 of a pixel, `fourth` for
 // byte 3 of a 4-byte pixel; a rule reads it to treat byte 3 apart.
@@ -23,29 +23,46 @@ inline void fillChannelLanes(uint8_t (&lanes)[kByteBlock], int bytesPerPixel, ui
     }
 }
 
-// output[i] = rule(first[i], second[i], lane) with lane = i % kByteBlock, for
-// every i below byteCount; mirror, when given, receives the same bytes. Each
-// block is read whole before any of it is written, so output (or mirror) may
-// be the very buffer of first or second: the result is the same as with
-// separate buffers, and the loop needs no overlap test to stay vectorised.
-template <class Rule>
-inline void mapBytes(uint8_t* output, uint8_t* mirror, const uint8_t* first, const uint8_t* second,
-                     size_t byteCount, Rule&& rule) {
+namespace bytemap_detail {
+
+enum class OutputIs { apart, first, second };
+
+// The loop in the shape the compiler vectorises best: with the output being
+// one of the inputs it reads that input through the output's own pointer, so
+// no two pointers that are used ever meet (__restrict holds) and each byte is
+// read before it is written at the same index. The rule is a copy of its own,
+// so that its captures are not read again after every store.
+template <OutputIs kOutput, class Rule>
+inline void mapLoop(uint8_t* __restrict output, const uint8_t* __restrict first, const uint8_t* __restrict second,
+                    size_t byteCount, const Rule rule) {
+    const auto mapByte = [&](size_t index, size_t lane) {
+        const uint8_t a = kOutput == OutputIs::first ? output[index] : first[index];
+        const uint8_t b = kOutput == OutputIs::second ? output[index] : second[index];
+        output[index] = rule(a, b, lane);
+    };
     size_t offset = 0;
     for (; offset + kByteBlock <= byteCount; offset += kByteBlock) {
-        uint8_t a[kByteBlock];
-        uint8_t b[kByteBlock];
-        uint8_t result[kByteBlock];
-        std::memcpy(a, first + offset, kByteBlock);
-        std::memcpy(b, second + offset, kByteBlock);
-        for (size_t lane = 0; lane < kByteBlock; ++lane) result[lane] = rule(a[lane], b[lane], lane);
-        std::memcpy(output + offset, result, kByteBlock);
-        if (mirror != nullptr) std::memcpy(mirror + offset, result, kByteBlock);
+        for (size_t lane = 0; lane < kByteBlock; ++lane) mapByte(offset + lane, lane);
     }
-    for (size_t lane = 0; offset < byteCount; ++offset, ++lane) {
-        const uint8_t value = rule(first[offset], second[offset], lane);
-        output[offset] = value;
-        if (mirror != nullptr) mirror[offset] = value;
+    for (size_t lane = 0; offset + lane < byteCount; ++lane) mapByte(offset + lane, lane);
+}
+
+}  // namespace bytemap_detail
+
+// output[i] = rule(first[i], second[i], lane) with lane = i % kByteBlock, for
+// every i below byteCount. The output may be the very buffer of first or of
+// second, or share no byte with them; the two inputs may share bytes.
+template <class Rule>
+inline void mapBytes(uint8_t* output, const uint8_t* first, const uint8_t* second, size_t byteCount,
+                     const Rule& rule) {
+    using bytemap_detail::OutputIs;
+    using bytemap_detail::mapLoop;
+    if (output == first) {
+        mapLoop<OutputIs::first>(output, nullptr, second, byteCount, rule);
+    } else if (output == second) {
+        mapLoop<OutputIs::second>(output, first, nullptr, byteCount, rule);
+    } else {
+        mapLoop<OutputIs::apart>(output, first, second, byteCount, rule);
     }
 }
 
@@ -55,11 +72,10 @@ inline void mapBytes(uint8_t* output, uint8_t* mirror, const uint8_t* first, con
 template <class Rule>
 inline void mapFrameBytes(uint8_t* output, const uint8_t* first, const uint8_t* second, size_t byteCount,
                           const Rule& rule) {
-    constexpr size_t kChunkBytes = 4096 * kByteBlock;
+    constexpr size_t kChunkBytes = 1024 * kByteBlock;
     const int chunkCount = static_cast<int>((byteCount + kChunkBytes - 1) / kChunkBytes);
     parallelRows(chunkCount, [&](int chunk) {
         const size_t start = static_cast<size_t>(chunk) * kChunkBytes;
-        mapBytes(output + start, nullptr, first + start, second + start,
-                 std::min(kChunkBytes, byteCount - start), rule);
+        mapBytes(output + start, first + start, second + start, std::min(kChunkBytes, byteCount - start), rule);
     });
 }

@@ -5,6 +5,8 @@
 
 #include <type_traits>
 
+#include "framework/vector_paths.h"
+
 // Worker threads plus the calling thread: QIVXF_THREADS when it is set to a
 // whole number from 1 to 64 when the pool starts, else the machine's hardware
 // threads (at most 64).
@@ -17,12 +19,16 @@ int rowThreadCount();
 using RowRangeCall = void (*)(void* body, int begin, int end);
 void runRowRanges(int rowCount, RowRangeCall call, void* body);
 
-// body(begin, end) over ranges of rows, as runRowRanges splits them.
+// body(begin, end) over ranges of rows, as runRowRanges splits them, each
+// range run as compiled for the active vector path.
 template <class Body>
 inline void parallelRowRanges(int rowCount, Body&& body) {
     using BodyType = std::remove_reference_t<Body>;
     runRowRanges(
-        rowCount, [](void* context, int begin, int end) { (*static_cast<BodyType*>(context))(begin, end); },
+        rowCount,
+        [](void* context, int begin, int end) {
+            onVectorPath([&] { (*static_cast<BodyType*>(context))(begin, end); });
+        },
         const_cast<void*>(static_cast<const void*>(&body)));
 }
 

@@ -176,7 +176,7 @@ void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width,
             copyPixel<Bytes>(toRun + k * Bytes, images.to + size_t(travelled[current][k]) * Bytes);
         }
         const size_t home = (row * width + runStart) * Bytes;
-        mapBytes(images.canvas + home, nullptr, images.from + home, toRun, runPixels * Bytes,
+        mapBytes(images.canvas + home, images.from + home, toRun, runPixels * Bytes,
                  [mixStep](uint8_t a, uint8_t b, size_t) { return blendByte(a, b, mixStep); });
     }
 }

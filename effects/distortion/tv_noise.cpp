@@ -94,7 +94,7 @@ void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, si
             std::memcpy(snowRun + k * Bytes, snow.ofSample[noiseRow[noiseColumn16 >> 4]], Bytes);
         }
         const size_t offset = runStart * Bytes;
-        mapBytes(out + offset, nullptr, under + offset, snowRun, runPixels * Bytes,
+        mapBytes(out + offset, under + offset, snowRun, runPixels * Bytes,
                  [snowWeight](uint8_t base, uint8_t snowByte, size_t) { return blendByte(base, snowByte, snowWeight); });
         if constexpr (Bytes == 4) clearFourthBytes(out + offset, runPixels);
     }

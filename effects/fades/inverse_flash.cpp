@@ -32,7 +32,7 @@ void drawInverseFlash(const FrameContext& frame) {
     uint8_t negateLane[kByteBlock];
     fillChannelLanes(negateLane, frame.bytesPerPixel, 0xFF, 0x00);
     mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
-                  [mixStep, &negateLane](uint8_t a, uint8_t b, size_t lane) {
+                  [mixStep, negateLane](uint8_t a, uint8_t b, size_t lane) {
                       const uint8_t mask = negateLane[lane];
                       return blendByte(pick(mask, paleNegative(a), a), pick(mask, paleNegative(b), b),
                                        mixStep);

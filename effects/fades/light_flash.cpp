@@ -16,7 +16,7 @@ void drawLightFlash(const FrameContext& frame) {
     uint8_t boostLane[kByteBlock];
     fillChannelLanes(boostLane, frame.bytesPerPixel, boost, 0);
     mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
-                  [mixStep, &boostLane](uint8_t a, uint8_t b, size_t lane) {
+                  [mixStep, boostLane](uint8_t a, uint8_t b, size_t lane) {
                       const int faded = blendByte(a, b, mixStep);
                       const int bright = faded + ((faded * boostLane[lane]) >> 8);
                       return static_cast<uint8_t>(bright < 255 ? bright : 255);

@@ -189,7 +189,7 @@ void drawRow(uint8_t* outputRow, const uint8_t* fromPixels, const uint8_t* piece
         const bool inPiece = pieceRow != nullptr && segment.pieceSource != kGap;
         const uint8_t* piece = inPiece ? pieceRow + size_t{segment.pieceSource} * BytesPerPixel
                                        : state.blackLine.data() + start;
-        mapBytes(outputRow + start, nullptr, fromPixels + size_t{segment.fromSource} * BytesPerPixel, piece,
+        mapBytes(outputRow + start, fromPixels + size_t{segment.fromSource} * BytesPerPixel, piece,
                  size_t{segment.length} * BytesPerPixel, rule);
     }
 }

@@ -5,13 +5,15 @@
 // same lines computed the same pictures: every build is checked against the
 // lines committed in tests/golden/.
 //
-//   qivxf-digest [--cycles N] [--write DIR | --expect DIR] LIBRARY...
+//   qivxf-digest [--cycles N] [--vector-path NAME] [--write DIR | --expect DIR] LIBRARY...
 //
 // Each library's lines go to (or are compared with) DIR/<library name>.txt.
 // --cycles loads, runs and unloads each library N times, as a host switching
 // effects does: the first load runs the whole script, whose lines are the ones
 // written or compared; every further load asks the identity and draws one
-// frame of every call at each depth.
+// frame of every call at each depth. --vector-path has the libraries draw on
+// that path (QIVXF_VECTOR_PATH); where the processor does not run it, the
+// program says so and exits with 77, a skip to ctest.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/vector_paths.h"
 #include "host/plugin_host.h"
 
 namespace {
 
 struct Options {
     int cycles = 1;
+    std::string vectorPath;
     std::string write;
     std::string expect;
     std::vector<std::string> libraries;
@@ -301,6 +305,8 @@ Options parse(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (argument == "--cycles" && hasValue) {
             options.cycles = std::atoi(argv[++i]);
+        } else if (argument == "--vector-path" && hasValue) {
+            options.vectorPath = argv[++i];
         } else if (argument == "--write" && hasValue) {
             options.write = argv[++i];
         } else if (argument == "--expect" && hasValue) {
@@ -312,7 +318,8 @@ Options parse(int argc, char** argv) {
         }
     }
     if (options.libraries.empty() || options.cycles < 1) {
-        throw std::runtime_error("usage: qivxf-digest [--cycles N] [--write DIR | --expect DIR] LIBRARY...");
+        throw std::runtime_error(
+            "usage: qivxf-digest [--cycles N] [--vector-path NAME] [--write DIR | --expect DIR] LIBRARY...");
     }
     return options;
 }
@@ -349,16 +356,39 @@ bool check(const Options& options, const std::string& library) {
     return same;
 }
 
+// The path by its name, or an error that lists the names.
+VectorPath namedVectorPath(const std::string& name) {
+    std::string names;
+    for (int index = 0; index < kVectorPathCount; ++index) {
+        const auto path = static_cast<VectorPath>(index);
+        if (name == vectorPathName(path)) return path;
+        names += std::string(index == 0 ? "" : ", ") + vectorPathName(path);
+    }
+    throw std::runtime_error("unknown vector path " + name + " (one of " + names + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         const Options options = parse(argc, argv);
+        if (!options.vectorPath.empty()) {
+            if (!processorRuns(namedVectorPath(options.vectorPath))) {
+                std::printf("skipped: this processor does not run the %s path\n", options.vectorPath.c_str());
+                return 77;
+            }
+#ifdef _WIN32
+            _putenv(("QIVXF_VECTOR_PATH=" + options.vectorPath).c_str());
+#else
+            setenv("QIVXF_VECTOR_PATH", options.vectorPath.c_str(), 1);
+#endif
+        }
         int failed = 0;
         for (const std::string& library : options.libraries) {
             if (!check(options, library)) ++failed;
         }
-        std::printf("%zu libraries, %d failed\n", options.libraries.size(), failed);
+        std::printf("%zu libraries, %d failed%s%s\n", options.libraries.size(), failed,
+                    options.vectorPath.empty() ? "" : ", vector path ", options.vectorPath.c_str());
         return failed == 0 ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qivxf-digest: %s\n", error.what());
