@@ -42,11 +42,20 @@ template <class Body>
 [[gnu::flatten, gnu::target("avx2")]] void runAvx2(const Body& body) {
     body();
 }
+// Both compilers keep to 256-bit vectors on AVX-512 unless told otherwise.
+#ifdef __clang__
+template <class Body>
+[[gnu::flatten, gnu::target("avx512f,avx512bw,avx512vl"), clang::min_vector_width(512)]] void runAvx512(
+    const Body& body) {
+    body();
+}
+#else
 template <class Body>
 [[gnu::flatten, gnu::target("avx512f,avx512bw,avx512vl,prefer-vector-width=512")]] void runAvx512(
     const Body& body) {
     body();
 }
+#endif
 #endif
 
 }  // namespace vector_path_detail

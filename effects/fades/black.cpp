@@ -5,8 +5,9 @@
 
 namespace {
 
-// Bytes of a pixel row pattern that repeats for both pixel sizes.
-constexpr size_t kWeightPeriod = 48;
+// Bytes of a pixel row pattern that repeats for both pixel sizes, and fills
+// whole vectors of every width.
+constexpr size_t kWeightPeriod = 192;
 
 inline void scaleBytes(uint8_t* output, const uint8_t* source, const uint16_t* weights, size_t count) {
     for (size_t byte = 0; byte < count; ++byte) {
