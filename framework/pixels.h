@@ -8,8 +8,14 @@
 
 // The family's blend: a + ((b - a) * weight >> 8), the shift rounding towards
 // minus infinity, weight 0 to 255. The result always lies between a and b.
-inline uint8_t blendByte(int a, int b, int weight) {
-    return static_cast<uint8_t>(a + (((b - a) * weight) >> 8));
+// It is computed as (a * (256 - weight) + b * weight) >> 8, the same value
+// (both are a * 256 + (b - a) * weight before the shift) with every
+// intermediate within 16 unsigned bits, where the first form needs 17 signed
+// ones: so vector code works in 16-bit lanes, twice as many a vector.
+inline uint8_t blendByte(uint8_t a, uint8_t b, unsigned weight) {
+    const auto kept = static_cast<uint16_t>(a * (256 - weight));
+    const auto added = static_cast<uint16_t>(b * weight);
+    return static_cast<uint8_t>(static_cast<uint16_t>(kept + added) >> 8);
 }
 
 // Whether two buffers of `bytes` bytes share any byte.

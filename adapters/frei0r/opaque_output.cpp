@@ -24,9 +24,9 @@ uint32_t wordAt(const uint8_t* pixels, size_t index) {
 // loop is vectorised.
 void blendAlphaRun(uint8_t* output, const uint8_t* from, const uint8_t* to, size_t count, int mixStep) {
     for (size_t i = 0; i < count; ++i) {
-        const int a = static_cast<int>(wordAt(from, i) >> kAlphaShift);
-        const int b = static_cast<int>(wordAt(to, i) >> kAlphaShift);
-        const uint32_t alpha = blendByte(a, b, mixStep);
+        const auto a = static_cast<uint8_t>(wordAt(from, i) >> kAlphaShift);
+        const auto b = static_cast<uint8_t>(wordAt(to, i) >> kAlphaShift);
+        const uint32_t alpha = blendByte(a, b, static_cast<unsigned>(mixStep));
         const uint32_t pixel = (wordAt(output, i) & kColourBits) | alpha << kAlphaShift;
         std::memcpy(output + 4 * i, &pixel, sizeof pixel);
     }

@@ -21,8 +21,8 @@ inline uint8_t pick(uint8_t mask, uint8_t chosen, uint8_t other) {
 }  // namespace
 
 void drawInverseFlash(const FrameContext& frame) {
-    const int mixStep = frame.mixStep;
-    if (!inNegativeZone(mixStep)) {
+    const unsigned mixStep = frame.mixStep;
+    if (!inNegativeZone(frame.mixStep)) {
         mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
                       [mixStep](uint8_t a, uint8_t b, size_t) { return blendByte(a, b, mixStep); });
         return;
