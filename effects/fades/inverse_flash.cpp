@@ -11,7 +11,11 @@ namespace {
 bool inNegativeZone(int mixStep) { return std::abs(mixStep - 128) < 80; }
 
 // 255 - ceil(v / 2): inverted at half contrast, so 0 becomes 255 and 255 becomes 127.
-inline uint8_t paleNegative(uint8_t value) { return static_cast<uint8_t>(255 - ((value + 1) >> 1)); }
+// ceil(v / 2) is taken as (v >> 1) + (v & 1), which stays within a byte (v + 1
+// does not), so vector code works on bytes.
+inline uint8_t paleNegative(uint8_t value) {
+    return static_cast<uint8_t>(255 - ((value >> 1) + (value & 1)));
+}
 
 // The bits of `chosen` where mask is set, the bits of `other` elsewhere.
 inline uint8_t pick(uint8_t mask, uint8_t chosen, uint8_t other) {
