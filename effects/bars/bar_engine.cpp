@@ -193,10 +193,21 @@ struct BundleCanvas {
     ptrdiff_t alongStride;
 };
 
+// How far down its source column a bundle of columns asks for the source
+// ahead of reading it. The texture of a column steps by a fraction of a row,
+// so no two reads of one load lie a steady stride apart and the processor's
+// own prefetchers do not follow them; the first column's source, this many
+// rows below where it reads now, stands for the bundle's, its neighbours'
+// sources lying near it. Past a block and a half of rows, so that the rows
+// arrive from memory while the other bundles of the group take their turn
+// (measured best from 32 to 64 rows). Rows are read in storage order and need
+// no such hint.
+constexpr int64_t kReadAheadRows = 48;
+
 // Along positions where every line of a full bundle is steady. The bundle
 // is copied into locals, which the pixel stores cannot touch, so that it
 // stays in registers.
-template <int BytesPerPixel>
+template <int BytesPerPixel, bool LinesAreColumns>
 void drawSharedRun(LineBundle& bundle, double lastAlong, int64_t start, int64_t end, const BundleCanvas& canvas) {
     const uint8_t* source[kBundleSize];
     double texture[kBundleSize];
@@ -206,12 +217,16 @@ void drawSharedRun(LineBundle& bundle, double lastAlong, int64_t start, int64_t 
         texture[j] = bundle.texture[j];
         alongStep[j] = bundle.alongStep[j];
     }
+    const auto lastAlongIndex = static_cast<int64_t>(lastAlong);
     for (int64_t m = start; m < end; ++m) {
         uint8_t* target = canvas.start + m * canvas.alongStride;
 #pragma GCC unroll 4
         for (int j = 0; j < kBundleSize; ++j) {
             const auto along = static_cast<int64_t>(std::min(texture[j], lastAlong));
             copyPixel<BytesPerPixel>(target + j * canvas.lineStride, source[j] + along * canvas.alongStride);
+            if (LinesAreColumns && j == 0) {
+                __builtin_prefetch(source[j] + std::min(along + kReadAheadRows, lastAlongIndex) * canvas.alongStride);
+            }
             texture[j] += alongStep[j];
         }
     }
@@ -240,7 +255,7 @@ void drawMixedRun(LineBundle& bundle, double lastAlong, int64_t start, int64_t e
     }
 }
 
-template <int BytesPerPixel>
+template <int BytesPerPixel, bool LinesAreColumns>
 void drawBundle(LineBundle& bundle, double lastAlong, int64_t alongStart, int64_t alongEnd,
                 const BundleCanvas& canvas) {
     if (bundle.lineCount < kBundleSize) {
@@ -249,7 +264,7 @@ void drawBundle(LineBundle& bundle, double lastAlong, int64_t alongStart, int64_
     const int64_t sharedStart = std::clamp(bundle.sharedFirst, alongStart, alongEnd);
     const int64_t sharedEnd = std::clamp(bundle.sharedEnd, sharedStart, alongEnd);
     drawMixedRun<BytesPerPixel>(bundle, lastAlong, alongStart, sharedStart, canvas);
-    drawSharedRun<BytesPerPixel>(bundle, lastAlong, sharedStart, sharedEnd, canvas);
+    drawSharedRun<BytesPerPixel, LinesAreColumns>(bundle, lastAlong, sharedStart, sharedEnd, canvas);
     drawMixedRun<BytesPerPixel>(bundle, lastAlong, sharedEnd, alongEnd, canvas);
 }
 
@@ -265,14 +280,14 @@ struct GroupLayout {
 
 constexpr int kMaxGroupSize = 64;
 
+template <bool LinesAreColumns>
 GroupLayout layoutOf(const BarPlane& plane) {
-    const bool linesAreColumns = plane.lineStride < plane.alongStride;
-    return linesAreColumns ? GroupLayout{kMaxGroupSize, 32} : GroupLayout{kBundleSize, plane.alongCount};
+    return LinesAreColumns ? GroupLayout{kMaxGroupSize, 32} : GroupLayout{kBundleSize, plane.alongCount};
 }
 
 // Every canvas pixel of the group's lines is written, black where no face
 // lies; the unsteady pixels are drawn last, over the black.
-template <int BytesPerPixel>
+template <int BytesPerPixel, bool LinesAreColumns>
 void drawLineGroup(const BarPass& pass, const BarGeometry& g, const GroupLayout& layout, const BarLineSpan* spans,
                    int64_t firstLine) {
     const auto lineCount = static_cast<int>(std::min<int64_t>(layout.groupSize, g.lineCount - firstLine));
@@ -290,7 +305,7 @@ void drawLineGroup(const BarPass& pass, const BarGeometry& g, const GroupLayout&
         for (int b = 0; b < bundleCount; ++b) {
             const BundleCanvas canvas{pass.canvas + (firstLine + b * kBundleSize) * lineStride, lineStride,
                                       alongStride};
-            drawBundle<BytesPerPixel>(bundles[b], g.lastAlong, blockStart, blockEnd, canvas);
+            drawBundle<BytesPerPixel, LinesAreColumns>(bundles[b], g.lastAlong, blockStart, blockEnd, canvas);
         }
     }
     for (int j = 0; j < lineCount; ++j) {
@@ -298,13 +313,22 @@ void drawLineGroup(const BarPass& pass, const BarGeometry& g, const GroupLayout&
     }
 }
 
-template <int BytesPerPixel>
+template <int BytesPerPixel, bool LinesAreColumns>
 void drawLineGroups(const BarPass& pass, const BarGeometry& g, const BarLineSpan* spans) {
-    const GroupLayout layout = layoutOf(pass.plane);
+    const GroupLayout layout = layoutOf<LinesAreColumns>(pass.plane);
     const auto groupCount = static_cast<int>((g.lineCount + layout.groupSize - 1) / layout.groupSize);
     parallelRows(groupCount, [&](int group) {
-        drawLineGroup<BytesPerPixel>(pass, g, layout, spans, int64_t(group) * layout.groupSize);
+        drawLineGroup<BytesPerPixel, LinesAreColumns>(pass, g, layout, spans, int64_t(group) * layout.groupSize);
     });
+}
+
+template <int BytesPerPixel>
+void drawLineGroups(const BarPass& pass, const BarGeometry& g, const BarLineSpan* spans) {
+    if (pass.plane.lineStride < pass.plane.alongStride) {
+        drawLineGroups<BytesPerPixel, true>(pass, g, spans);
+    } else {
+        drawLineGroups<BytesPerPixel, false>(pass, g, spans);
+    }
 }
 
 }  // namespace

@@ -39,10 +39,21 @@ void copyRows(uint8_t* canvas, const uint8_t* const* sourceRows, const FrameCont
 }
 
 // One output row: each pixel comes from its column's source column at the
-// same row.
+// same row. A three-byte pixel is moved as four bytes where that stays within
+// the images: one load and one store instead of two of each. The fourth byte
+// read lies in the same source row or the next; the fourth byte written is
+// the next pixel's first, which that pixel's own copy then overwrites. So
+// every column but the last is moved that way, on every row but the last.
 template <int BytesPerPixel>
-void copyColumnsOfRow(uint8_t* outputRow, const uint8_t* const* sourceColumns, size_t rowStart, int width) {
-    for (int column = 0; column < width; ++column) {
+void copyColumnsOfRow(uint8_t* outputRow, const uint8_t* const* sourceColumns, size_t rowStart, int width,
+                      bool lastRow) {
+    int column = 0;
+    if (BytesPerPixel == 3 && !lastRow) {
+        for (; column + 1 < width; ++column) {
+            copyPixel<4>(outputRow + static_cast<size_t>(column) * 3, sourceColumns[column] + rowStart);
+        }
+    }
+    for (; column < width; ++column) {
         copyPixel<BytesPerPixel>(outputRow + static_cast<size_t>(column) * BytesPerPixel,
                                 sourceColumns[column] + rowStart);
     }
@@ -54,7 +65,8 @@ template <int BytesPerPixel>
 void copyColumns(uint8_t* canvas, const uint8_t* const* sourceColumns, const FrameContext& frame) {
     parallelRows(frame.height, [&](int row) {
         const size_t rowStart = static_cast<size_t>(row) * frame.rowBytes;
-        copyColumnsOfRow<BytesPerPixel>(canvas + rowStart, sourceColumns, rowStart, frame.width);
+        copyColumnsOfRow<BytesPerPixel>(canvas + rowStart, sourceColumns, rowStart, frame.width,
+                                        row == frame.height - 1);
     });
 }
 
