@@ -81,6 +81,7 @@ constexpr std::array<uint8_t, kByteBlock> kColourLanes = [] {
 // One row, every pixel blended from the picture under the snow towards the
 // snow colour of its noise sample. Byte 3 of 4-byte pixels goes through the
 // same blend, which keeps the byte loop uniform, and is masked to 0 after it.
+// The colours come by value, so that the row's byte stores cannot alias them.
 template <int Bytes>
 void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, size_t width, size_t grainStep,
                  const SnowColours snow, int snowWeight) {
