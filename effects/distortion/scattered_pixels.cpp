@@ -133,8 +133,10 @@ void travelRun(Index* travelled, const Partner<Coordinate>* partners, size_t fir
     using Sum = typename Journey<Coordinate>::Sum;
     const Sum homeRowShare = journey.towardsHome * static_cast<Sum>(row);
     const auto rowLength = static_cast<Index>(width);
-    for (size_t k = 0; k < runPixels; ++k) {
-        const Sum homeColumnShare = journey.towardsHome * static_cast<Sum>(firstColumn + k);
+    // Stepped from column to column in the sum's own width, not multiplied
+    // out from a 64-bit column.
+    Sum homeColumnShare = journey.towardsHome * static_cast<Sum>(firstColumn);
+    for (size_t k = 0; k < runPixels; ++k, homeColumnShare += journey.towardsHome) {
         const auto travelX = static_cast<Index>((journey.fromPartner * partners[k].x + homeColumnShare) >> 8);
         const auto travelY = static_cast<Index>((journey.fromPartner * partners[k].y + homeRowShare) >> 8);
         travelled[k] = travelY * rowLength + travelX;
@@ -197,35 +199,38 @@ void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width
     }
 }
 
-// Scattering, second pass over one row: a reached position takes the
-// cross-fade of the two images there, whichever pixels travelled to it, so
-// the order of the marks never matters; the others keep what the kept picture
-// holds. The result goes to the kept picture, for the next frame, and to the
-// output, and the marks are cleared for the next frame. Each run is read
-// whole before it is written, so the output may be one of the inputs.
+// Scattering, second pass over one run of bytes of the kept picture: a
+// reached position takes the cross-fade of the two images there, whichever
+// pixels travelled to it, so the order of the marks never matters; the others
+// keep what the kept picture holds. The kept picture is the table's own, never
+// an input.
+inline void settleRun(uint8_t* __restrict kept, const uint8_t* __restrict from, const uint8_t* __restrict to,
+                      const uint8_t* __restrict choice, size_t runBytes, int mixStep) {
+    for (size_t k = 0; k < runBytes; ++k) {
+        const uint8_t blended = blendByte(from[k], to[k], mixStep);
+        kept[k] = static_cast<uint8_t>((blended & choice[k]) | (kept[k] & ~choice[k]));
+    }
+}
+
+// Scattering, second pass over one row: the kept picture settled run by run,
+// the marks cleared for the next frame, and the settled row copied to the
+// output. The row of both images is read whole before the output row is
+// written, so the output may be one of the inputs.
 template <int Bytes>
 void settleRow(Images images, uint8_t* reached, size_t width, size_t row, int mixStep) {
     uint8_t choice[kRunPixels * Bytes];  // 0xFF where reached, 0 elsewhere
-    uint8_t settled[kRunPixels * Bytes];
+    const size_t rowOffset = row * width * Bytes;
     for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
         const size_t runPixels = std::min(kRunPixels, width - runStart);
-        const size_t runBytes = runPixels * Bytes;
         uint8_t* runReached = reached + row * width + runStart;
         for (size_t k = 0; k < runPixels; ++k) {
             for (int c = 0; c < Bytes; ++c) choice[k * Bytes + c] = static_cast<uint8_t>(-runReached[k]);
             runReached[k] = 0;
         }
-        const size_t offset = (row * width + runStart) * Bytes;
-        const uint8_t* from = images.from + offset;
-        const uint8_t* to = images.to + offset;
-        const uint8_t* kept = images.canvas + offset;
-        for (size_t k = 0; k < runBytes; ++k) {
-            const uint8_t blended = blendByte(from[k], to[k], mixStep);
-            settled[k] = static_cast<uint8_t>((blended & choice[k]) | (kept[k] & ~choice[k]));
-        }
-        std::memcpy(images.canvas + offset, settled, runBytes);
-        std::memcpy(images.output + offset, settled, runBytes);
+        const size_t offset = rowOffset + runStart * Bytes;
+        settleRun(images.canvas + offset, images.from + offset, images.to + offset, choice, runPixels * Bytes, mixStep);
     }
+    std::memcpy(images.output + rowOffset, images.canvas + rowOffset, width * Bytes);
 }
 
 template <class Coordinate>

@@ -1,7 +1,7 @@
 #include "effects/distortion/tv_noise.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,59 +44,73 @@ int scaledParam(const ParameterValues& parameters, const char* key, float top, f
     return static_cast<int>(top - span * parameters[key]);
 }
 
-// The snow colour of each noise sample: a grey level n around 127 whose spread
-// is the strength, then weighted per channel. Bytes 0, 1, 2 are blue, green, red.
+// The snow colour of a noise sample: a grey level around 127 whose spread is
+// the strength, then weighted per channel. Bytes 0, 1, 2 are blue, green, red;
+// byte 3 of 4-byte pixels is weighted 0. Parameters lie in [0, 1], so the
+// strength is 0 to 250 and each weight 0 to 255: sample * strength is at most
+// 63750, the grey 2 to 251 and weight * grey at most 64005, all exact in 16
+// bits, which lets the compiler work sixteen lanes to a vector.
 struct SnowColours {
-    uint8_t ofSample[256][4] = {};  // byte 3 is padding: a colour copies as one 4-byte pixel
+    uint16_t strength;
+    uint16_t greyOffset;  // 127 - strength / 2, at least 2
+    uint16_t channelWeight[4];
 
-    explicit SnowColours(const ParameterValues& parameters) {
-        const int strength = scaledParam(parameters, "noiseStrength", 250.0f, 250.0f);
-        const int channelWeight[3] = {scaledParam(parameters, "reverseBlue", 255.0f, 255.0f),
-                                      scaledParam(parameters, "reverseGreen", 255.0f, 255.0f),
-                                      scaledParam(parameters, "reverseRed", 255.0f, 255.0f)};
-        for (int sample = 0; sample < 256; ++sample) {
-            const int grey = ((sample * strength) >> 8) - (strength >> 1) + 127;
-            for (int c = 0; c < 3; ++c) {
-                ofSample[sample][c] = static_cast<uint8_t>((channelWeight[c] * grey) >> 8);
-            }
-        }
-    }
+    explicit SnowColours(const ParameterValues& parameters)
+        : strength(static_cast<uint16_t>(scaledParam(parameters, "noiseStrength", 250.0f, 250.0f))),
+          greyOffset(static_cast<uint16_t>(127 - (strength >> 1))),
+          channelWeight{static_cast<uint16_t>(scaledParam(parameters, "reverseBlue", 255.0f, 255.0f)),
+                        static_cast<uint16_t>(scaledParam(parameters, "reverseGreen", 255.0f, 255.0f)),
+                        static_cast<uint16_t>(scaledParam(parameters, "reverseRed", 255.0f, 255.0f)), 0} {}
 };
 
-// Pixels are taken in runs: the snow colours of a run are looked up into a
+// Pixels are taken in runs: the snow colours of a run are worked out into a
 // small block laid out like the pixels, then blended with the picture under
-// them byte by byte, which the compiler turns into vector code.
+// them byte by byte; both loops the compiler turns into vector code.
 constexpr size_t kRunPixels = 64;
 
-// Byte 3 of each 4-byte pixel set to 0, a whole pixel at a time so that the
-// loop vectorises.
-void clearFourthBytes(uint8_t* pixels, size_t pixelCount) {
-    constexpr uint32_t kColourBytes = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-    for (size_t k = 0; k < pixelCount; ++k) {
-        uint32_t pixel;
-        std::memcpy(&pixel, pixels + k * 4, 4);
-        pixel &= kColourBytes;
-        std::memcpy(pixels + k * 4, &pixel, 4);
-    }
-}
+// 0xFF for the colour bytes of a block of kByteBlock bytes, 0 for byte 3 of
+// 4-byte pixels. A constant, so that the compiler keeps it as a vector and
+// never copies it through the stack.
+template <int Bytes>
+constexpr std::array<uint8_t, kByteBlock> kColourLanes = [] {
+    std::array<uint8_t, kByteBlock> lanes{};
+    for (size_t lane = 0; lane < kByteBlock; ++lane) lanes[lane] = Bytes == 4 && lane % 4 == 3 ? 0 : 0xFF;
+    return lanes;
+}();
 
 // One row, every pixel blended from the picture under the snow towards the
 // snow colour of its noise sample. Byte 3 of 4-byte pixels goes through the
-// same blend, which keeps the byte loop uniform, and is cleared after it.
+// same blend, which keeps the byte loop uniform, and is masked to 0 after it.
+// The colours come by value, so that the row's byte stores cannot alias them.
 template <int Bytes>
 void drawSnowRow(uint8_t* out, const uint8_t* under, const uint8_t* noiseRow, size_t width, size_t grainStep,
-                 const SnowColours& snow, int snowWeight) {
+                 const SnowColours snow, int snowWeight) {
+    uint8_t gatheredSamples[kRunPixels];
     uint8_t snowRun[kRunPixels * Bytes];
     size_t noiseColumn16 = 0;  // the noise column times 16
     for (size_t runStart = 0; runStart < width; runStart += kRunPixels) {
         const size_t runPixels = std::min(kRunPixels, width - runStart);
-        for (size_t k = 0; k < runPixels; ++k, noiseColumn16 += grainStep) {
-            std::memcpy(snowRun + k * Bytes, snow.ofSample[noiseRow[noiseColumn16 >> 4]], Bytes);
+        // At grain 16 (the default) the samples of a run are the noise row
+        // itself; coarser grains repeat samples, gathered first.
+        const uint8_t* samples = noiseRow + runStart;
+        if (grainStep != 16) {
+            for (size_t k = 0; k < runPixels; ++k, noiseColumn16 += grainStep) {
+                gatheredSamples[k] = noiseRow[noiseColumn16 >> 4];
+            }
+            samples = gatheredSamples;
+        }
+        for (size_t k = 0; k < runPixels; ++k) {
+            const auto grey = static_cast<uint16_t>((static_cast<uint16_t>(samples[k] * snow.strength) >> 8) +
+                                                    snow.greyOffset);
+            for (int c = 0; c < Bytes; ++c) {
+                snowRun[k * Bytes + c] = static_cast<uint8_t>(static_cast<uint16_t>(snow.channelWeight[c] * grey) >> 8);
+            }
         }
         const size_t offset = runStart * Bytes;
         mapBytes(out + offset, under + offset, snowRun, runPixels * Bytes,
-                 [snowWeight](uint8_t base, uint8_t snowByte, size_t) { return blendByte(base, snowByte, snowWeight); });
-        if constexpr (Bytes == 4) clearFourthBytes(out + offset, runPixels);
+                 [snowWeight](uint8_t base, uint8_t snowByte, size_t lane) {
+                     return static_cast<uint8_t>(blendByte(base, snowByte, snowWeight) & kColourLanes<Bytes>[lane]);
+                 });
     }
 }
 
