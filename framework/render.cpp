@@ -27,7 +27,7 @@ ResolvedPosition resolve(TransitionInstance& instance, const uint8_t* first, con
 std::unique_ptr<TransitionInstance> createTransitionInstance(const TransitionDefinition& definition,
                                                              const FrameGeometry& geometry) {
     if (!acceptedGeometry(geometry)) return nullptr;
-    std::unique_ptr<TransitionInstance> instance(new TransitionInstance{definition, geometry});
+    auto instance = std::make_unique<TransitionInstance>(definition, geometry);
     for (int index = 0; index < definition.parameterCount; ++index) {
         instance->parameterValues[index] = definition.parameters[index].defaultValue;
     }

@@ -13,9 +13,12 @@
 // front ends make it for the library's kTransition, the WebAssembly module for
 // any transition of its table.
 struct TransitionInstance {
+    TransitionInstance(const TransitionDefinition& definition, const FrameGeometry& geometry)
+        : definition(definition), geometry(geometry) {}
+
     const TransitionDefinition& definition;
     FrameGeometry geometry;
-    float parameterValues[kMaxParameters];
+    float parameterValues[kMaxParameters] = {};
     DirectionState direction;
     // Where kernels that draw apart from their inputs draw when a caller
     // passes an input as the output; zero-filled, only for those kernels.
