@@ -5,6 +5,8 @@
 // FreeFrame frame call made as the render it amounts to. Each picture's digest
 // line must equal the line the native library prints, committed in
 // tests/golden/ and checked against every native build by the golden tests.
+// A change to qivxf-digest's script, which rewrites tests/golden/, is made
+// here too, or this test fails.
 //
 //   node golden_test.mjs BUILD-WEB/web/qivxf.mjs tests/golden
 import { readFileSync, readdirSync } from 'node:fs';
