@@ -106,7 +106,9 @@ struct TransitionDefinition {
     constexpr bool hasDirection() const { return indexOf("Ping Pong") == 1 && indexOf("Reverse") == 2; }
 };
 
-// Each plug-in library defines exactly one.
+// Each plug-in library defines exactly one. The WebAssembly module, which
+// holds them all, compiles each definition under its plug-in's name instead
+// (kQivXFBlack1: web/CMakeLists.txt).
 extern const TransitionDefinition kTransition;
 
 // What every definition is checked for when it is compiled: names that fit

@@ -54,7 +54,7 @@ PlugObj* instantiate(const VideoInfoStruct* video) {
     if (video == nullptr) return nullptr;
     try {
         auto instance = std::make_unique<PlugObj>();
-        instance->fTransition = createTransitionInstance(geometryOf(*video));
+        instance->fTransition = createTransitionInstance(kTransition, geometryOf(*video));
         if (instance->fTransition == nullptr) return nullptr;
         instance->fVideo = *video;
         instance->fMultiReady = true;

@@ -17,31 +17,31 @@ bool acceptedGeometry(const FrameGeometry& geometry) {
 
 ResolvedPosition resolve(TransitionInstance& instance, const uint8_t* first, const uint8_t* second) {
     const float* values = instance.parameterValues;
-    if (!kTransition.hasDirection()) return resolvePosition(values[0], first, second, nullptr);
+    if (!instance.definition.hasDirection()) return resolvePosition(values[0], first, second, nullptr);
     const DirectionControls controls{&instance.direction, values[1], values[2]};
     return resolvePosition(values[0], first, second, &controls);
 }
 
 }  // namespace
 
-std::unique_ptr<TransitionInstance> createTransitionInstance(const FrameGeometry& geometry) {
+std::unique_ptr<TransitionInstance> createTransitionInstance(const TransitionDefinition& definition,
+                                                             const FrameGeometry& geometry) {
     if (!acceptedGeometry(geometry)) return nullptr;
-    auto instance = std::make_unique<TransitionInstance>();
-    instance->geometry = geometry;
-    for (int index = 0; index < kTransition.parameterCount; ++index) {
-        instance->parameterValues[index] = kTransition.parameters[index].defaultValue;
+    auto instance = std::make_unique<TransitionInstance>(definition, geometry);
+    for (int index = 0; index < definition.parameterCount; ++index) {
+        instance->parameterValues[index] = definition.parameters[index].defaultValue;
     }
-    if (kTransition.output == OutputUse::apartFromInputs) {
+    if (definition.output == OutputUse::apartFromInputs) {
         instance->workBuffer.reset(new uint8_t[instance->frameBytes()]());
     }
-    if (kTransition.createState != nullptr) {
-        instance->state = kTransition.createState(geometry, instance->parameters());
+    if (definition.createState != nullptr) {
+        instance->state = definition.createState(geometry, instance->parameters());
     }
     return instance;
 }
 
 void clampParameters(TransitionInstance& instance) {
-    for (int index = 0; index < kTransition.parameterCount; ++index) {
+    for (int index = 0; index < instance.definition.parameterCount; ++index) {
         float& value = instance.parameterValues[index];
         if (std::isnan(value) || value < 0.0f) {
             value = 0.0f;
@@ -54,6 +54,7 @@ void clampParameters(TransitionInstance& instance) {
 ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
                              uint8_t* output, UnwrittenBytes unwritten) {
     clampParameters(instance);
+    const TransitionDefinition& definition = instance.definition;
     const ResolvedPosition resolved = resolve(instance, first, second);
     const FrameGeometry& geometry = instance.geometry;
     const size_t rowBytes = static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.bytesPerPixel);
@@ -69,21 +70,21 @@ ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first,
                        instance.parameters(),
                        instance.state.get()};
 
-    if (kTransition.beforeEnds != nullptr) kTransition.beforeEnds(frame);
+    if (definition.beforeEnds != nullptr) definition.beforeEnds(frame);
     if (resolved.atStart()) {
         copyFrame(output, resolved.fromImage, frameBytes);
     } else if (resolved.atEnd()) {
         copyFrame(output, resolved.toImage, frameBytes);
-    } else if (kTransition.output == OutputUse::apartFromInputs &&
+    } else if (definition.output == OutputUse::apartFromInputs &&
                (sharesBytes(output, first, frameBytes) || sharesBytes(output, second, frameBytes))) {
         frame.output = instance.workBuffer.get();
-        kTransition.draw(frame);
+        definition.draw(frame);
         copyFrame(output, frame.output, frameBytes);
     } else {
-        if (kTransition.leavesPixelsUnwritten && unwritten == UnwrittenBytes::fromImage) {
+        if (definition.leavesPixelsUnwritten && unwritten == UnwrittenBytes::fromImage) {
             copyFrame(output, resolved.fromImage, frameBytes);
         }
-        kTransition.draw(frame);
+        definition.draw(frame);
     }
     return resolved;
 }

@@ -9,10 +9,16 @@
 #include "effects/transition.h"
 #include "framework/position.h"
 
-// An instance of the plug-in's transition, whichever host drives it.
+// An instance of a transition, whichever host drives it: a plug-in library's
+// front ends make it for the library's kTransition, the WebAssembly module for
+// any transition of its table.
 struct TransitionInstance {
+    TransitionInstance(const TransitionDefinition& definition, const FrameGeometry& geometry)
+        : definition(definition), geometry(geometry) {}
+
+    const TransitionDefinition& definition;
     FrameGeometry geometry;
-    float parameterValues[kMaxParameters];
+    float parameterValues[kMaxParameters] = {};
     DirectionState direction;
     // Where kernels that draw apart from their inputs draw when a caller
     // passes an input as the output; zero-filled, only for those kernels.
@@ -24,13 +30,14 @@ struct TransitionInstance {
                static_cast<size_t>(geometry.bytesPerPixel);
     }
     ParameterValues parameters() const {
-        return {kTransition.parameters, parameterValues, kTransition.parameterCount};
+        return {definition.parameters, parameterValues, definition.parameterCount};
     }
 };
 
 // Null for a geometry no instance takes: an empty frame, pixels of other than
 // 3 or 4 bytes, or a frame of more than 2^31 - 1 bytes. Throws std::bad_alloc.
-std::unique_ptr<TransitionInstance> createTransitionInstance(const FrameGeometry& geometry);
+std::unique_ptr<TransitionInstance> createTransitionInstance(const TransitionDefinition& definition,
+                                                             const FrameGeometry& geometry);
 
 // Keeps every parameter value inside [0, 1] (NaN becomes 0), in place.
 void clampParameters(TransitionInstance& instance);

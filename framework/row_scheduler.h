@@ -1,6 +1,8 @@
 // Row loops shared among worker threads. This is the one place a plug-in
 // starts threads: one pool per loaded library, shared by all its instances,
 // so two instances driven from two host threads use no more workers than one.
+// A build without threads (the WebAssembly module) links
+// row_scheduler_caller.cpp instead, which runs every loop on the caller.
 #pragma once
 
 #include <type_traits>

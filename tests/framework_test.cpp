@@ -152,7 +152,7 @@ TEST(Parameters, ClampingStoresValuesInsideTheUnitRange) {
         float value;
         float clamped;
     } cases[] = {{1.7f, 1.0f}, {-3.0f, 0.0f}, {std::nanf(""), 0.0f}, {0.4f, 0.4f}, {-0.0f, 0.0f}};
-    const auto instance = createTransitionInstance(FrameGeometry{2, 2, 4, false});
+    const auto instance = createTransitionInstance(kTransition, FrameGeometry{2, 2, 4, false});
     ASSERT_NE(instance, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -83,7 +83,8 @@ frei0r::Instance f0r_construct(unsigned int width, unsigned int height) {
     auto* instance = new (std::nothrow) Frei0rInstance;
     if (instance == nullptr) return nullptr;
     try {
-        instance->transition = createTransitionInstance(FrameGeometry{side(width), side(height), 4, false});
+        instance->transition =
+            createTransitionInstance(kTransition, FrameGeometry{side(width), side(height), 4, false});
         if (instance->transition != nullptr) {
             instance->separateOutput.reset(new uint8_t[instance->transition->frameBytes()]);
             return instance;

@@ -114,7 +114,8 @@ BarLineSpan spanOf(const BarPass& pass, const BarGeometry& g, const LineWalk& wa
     }
     return BarLineSpan{
         .face = walk.toFace ? pass.toFace : pass.fromFace,
-        .lineOffset = sourceLine * pass.plane.lineStride,
+        // Within the frame, so it fits where ptrdiff_t has 32 bits (WebAssembly).
+        .lineOffset = static_cast<ptrdiff_t>(sourceLine * pass.plane.lineStride),
         .first = first,
         .end = end,
         .texture = texture,

@@ -1,7 +1,6 @@
 #include "effects/distortion/scattered_pixels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -185,7 +184,9 @@ void gatherRow(Images images, const Partner<Coordinate>* partners, size_t width,
 
 // Scattering, first pass: marks every position a pixel of the row travels to.
 // Rows may mark one position from several threads; all of them store the
-// same byte there, and atomic stores keep that well defined.
+// same byte there, and atomic stores keep that well defined. The compilers'
+// builtin, which std::atomic_ref is made of: the libc++ of Debian's
+// Emscripten has no atomic_ref yet.
 template <class Coordinate>
 void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width, size_t row,
              Journey<Coordinate> journey) {
@@ -194,7 +195,7 @@ void markRow(uint8_t* reached, const Partner<Coordinate>* partners, size_t width
         const size_t runPixels = std::min(kRunPixels, width - runStart);
         travelRun(travelled, partners + runStart, runStart, runPixels, row, width, journey);
         for (size_t k = 0; k < runPixels; ++k) {
-            std::atomic_ref<uint8_t>(reached[travelled[k]]).store(1, std::memory_order_relaxed);
+            __atomic_store_n(&reached[travelled[k]], uint8_t{1}, __ATOMIC_RELAXED);
         }
     }
 }
