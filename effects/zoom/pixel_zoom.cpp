@@ -48,13 +48,14 @@ void drawPixelZoom(const FrameContext& frame) {
     // from-image by v/256.
     const unsigned blend = blendAmount(frame.position, frame.parameters["mixSinMix"]);
     const unsigned toWeight = 255 - blend;
-    drawZoomPair(frame, grid, [blend, toWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+    drawZoomPair(frame, grid, [blend, toWeight](uint32_t from, uint32_t to) {
         const unsigned lightGrey = narrowBlend(greyOf(from), 255, toWeight);
-        for (int channel = 0; channel < 3; ++channel) {
-            const unsigned product = static_cast<uint16_t>(to[channel] * lightGrey) >> 8;
-            const unsigned pulled = narrowBlend(from[channel], product, blend);
-            out[channel] = narrowBlend(to[channel], pulled, toWeight);
-        }
-        out[3] = narrowBlend(to[3], from[3], blend);
+        const auto channel = [&](int k) {
+            const unsigned product = static_cast<uint16_t>(channelOf(to, k) * lightGrey) >> 8;
+            const unsigned pulled = narrowBlend(channelOf(from, k), product, blend);
+            return narrowBlend(channelOf(to, k), pulled, toWeight);
+        };
+        return pixelOf(channel(0), channel(1), channel(2),
+                       narrowBlend(channelOf(to, 3), channelOf(from, 3), blend));
     });
 }

@@ -19,13 +19,14 @@ void drawScaleFade(const FrameContext& frame) {
     // towards white by m/256, and keeps a weight of (255 - m)/256.
     const unsigned wash = frame.mixStep;
     const unsigned fromWeight = 255 - wash;
-    drawZoomPair(frame, grid, [wash, fromWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
+    drawZoomPair(frame, grid, [wash, fromWeight](uint32_t from, uint32_t to) {
         const unsigned liftedGrey = narrowBlend(greyOf(from), 255, wash);
-        for (int channel = 0; channel < 3; ++channel) {
-            const unsigned washed = narrowBlend(from[channel], liftedGrey, wash);
-            out[channel] = narrowBlend(to[channel], washed, fromWeight);
-        }
+        const auto channel = [&](int k) {
+            const unsigned washed = narrowBlend(channelOf(from, k), liftedGrey, wash);
+            return narrowBlend(channelOf(to, k), washed, fromWeight);
+        };
         // The fourth byte fades without washing.
-        out[3] = narrowBlend(to[3], from[3], fromWeight);
+        return pixelOf(channel(0), channel(1), channel(2),
+                       narrowBlend(channelOf(to, 3), channelOf(from, 3), fromWeight));
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,11 +48,6 @@ inline uint8_t narrowBlend(unsigned a, unsigned b, unsigned weight) {
     const auto kept = static_cast<uint16_t>(a * (256 - weight));
     const auto added = static_cast<uint16_t>(b * weight);
     return static_cast<uint8_t>(static_cast<uint16_t>(kept + added) >> 8);
-}
-
-// The grey of a pixel, the mean of its first three bytes rounded down.
-inline unsigned greyOf(const uint8_t* pixel) {
-    return static_cast<uint16_t>(pixel[0] + pixel[1] + pixel[2]) / 3u;
 }
 
 // Every row starts its columns at the same coordinate and adds the same step,
@@ -104,34 +100,61 @@ inline void walkRows(ZoomTables& tables, const ZoomGrid& grid, int height) {
     }
 }
 
-// A run of a row's samples, four bytes a pixel whatever the frame's pixel
-// size, so that the pixel rule runs on one layout the compiler vectorises.
-// With three bytes a pixel the fourth byte is whatever follows the pixel in
-// its image (zero on the image's last row), and its result is dropped.
+// A row's samples are taken in chunks of kChunkPixels, each sample a whole
+// pixel in one 32-bit value whatever the frame's pixel size, so that the pixel
+// rule runs on one layout the compiler vectorises, with the channels in
+// lanes it reaches by shifts rather than by shuffles. With three bytes a pixel
+// the top byte is whatever follows the pixel in its image (zero on the
+// image's last row), and its result is dropped.
 constexpr int kChunkPixels = 256;
 
-struct PixelChunk {
-    alignas(16) uint8_t bytes[kChunkPixels * 4];
-};
+static_assert(std::endian::native == std::endian::little, "byte k of a pixel is bits 8k to 8k + 7 of its value");
+
+// Byte k of a pixel value.
+inline unsigned channelOf(uint32_t pixel, int k) { return (pixel >> (8 * k)) & 0xFF; }
+
+inline uint32_t pixelOf(unsigned byte0, unsigned byte1, unsigned byte2, unsigned byte3) {
+    return byte0 | byte1 << 8 | byte2 << 16 | byte3 << 24;
+}
+
+// The grey of a pixel, the mean of its first three bytes rounded down.
+inline unsigned greyOf(uint32_t pixel) {
+    return static_cast<uint16_t>(channelOf(pixel, 0) + channelOf(pixel, 1) + channelOf(pixel, 2)) / 3u;
+}
 
 template <int kBytesPerPixel>
-inline void gatherChunk(uint8_t* chunk, const uint8_t* line, const uint32_t* offsets, int count, bool lastLine) {
+inline void gatherChunk(uint32_t* __restrict chunk, const uint8_t* line, const uint32_t* __restrict offsets,
+                        int count, bool lastLine) {
     if (kBytesPerPixel == 4 || !lastLine) {
-        for (int i = 0; i < count; ++i) std::memcpy(chunk + 4 * i, line + offsets[i], 4);
+        for (int i = 0; i < count; ++i) std::memcpy(chunk + i, line + offsets[i], 4);
         return;
     }
     for (int i = 0; i < count; ++i) {
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, line + offsets[i], 3);
-        std::memcpy(chunk + 4 * i, &pixel, 4);
+        chunk[i] = 0;
+        std::memcpy(chunk + i, line + offsets[i], 3);
     }
 }
 
-// Each four-byte store but the last is overwritten past its third byte by the
-// next pixel, so nothing is written beyond the run.
-inline void storeThreeBytePixels(uint8_t* out, const uint8_t* chunk, int count) {
-    for (int i = 0; i + 1 < count; ++i) std::memcpy(out + 3 * i, chunk + 4 * i, 4);
-    std::memcpy(out + 3 * (count - 1), chunk + 4 * (count - 1), 3);
+// Stores a chunk of drawn pixels at the frame's pixel size.
+template <int kBytesPerPixel>
+inline void storeChunk(uint8_t* __restrict out, const uint32_t* __restrict drawn, int count) {
+    if constexpr (kBytesPerPixel == 4) {
+        std::memcpy(out, drawn, 4 * static_cast<size_t>(count));
+    } else {
+        for (int i = 0; i < count; ++i) {
+            out[3 * i] = static_cast<uint8_t>(drawn[i]);
+            out[3 * i + 1] = static_cast<uint8_t>(drawn[i] >> 8);
+            out[3 * i + 2] = static_cast<uint8_t>(drawn[i] >> 16);
+        }
+    }
+}
+
+// The rule is a copy of its own, so that its captures are not read again
+// after every store.
+template <class PixelRule>
+inline void drawChunk(uint32_t* __restrict drawn, const uint32_t* __restrict fromSamples,
+                      const uint32_t* __restrict toSamples, int count, const PixelRule rule) {
+    for (int i = 0; i < count; ++i) drawn[i] = rule(fromSamples[i], toSamples[i]);
 }
 
 // Draws one band chunk by chunk: the to-image samples of a chunk are gathered
@@ -147,20 +170,18 @@ void drawBand(const ZoomTables& tables, const FrameContext& frame, uint8_t* canv
     const uint8_t* toLine = frame.toImage + static_cast<size_t>(toRow) * frame.rowBytes;
     for (int column = 0; column < frame.width; column += kChunkPixels) {
         const int count = std::min(kChunkPixels, frame.width - column);
-        PixelChunk toSamples;
-        PixelChunk fromSamples;
-        PixelChunk drawn;
-        gatherChunk<kBytesPerPixel>(toSamples.bytes, toLine, tables.toColumns.get() + column, count,
-                                    toRow == lastRow);
+        alignas(64) uint32_t toSamples[kChunkPixels];
+        alignas(64) uint32_t fromSamples[kChunkPixels];
+        alignas(64) uint32_t drawn[kChunkPixels];
+        gatherChunk<kBytesPerPixel>(toSamples, toLine, tables.toColumns.get() + column, count, toRow == lastRow);
         for (int row = firstRow; row < endRow; ++row) {
             if (repeatsRowAbove(row)) continue;
             const uint8_t* fromLine = frame.fromImage + static_cast<size_t>(fromRows[row]) * frame.rowBytes;
-            gatherChunk<kBytesPerPixel>(fromSamples.bytes, fromLine, tables.fromColumns.get() + column, count,
+            gatherChunk<kBytesPerPixel>(fromSamples, fromLine, tables.fromColumns.get() + column, count,
                                         fromRows[row] == lastRow);
             uint8_t* out = canvas + static_cast<size_t>(row) * frame.rowBytes + column * kBytesPerPixel;
-            uint8_t* target = kBytesPerPixel == 4 ? out : drawn.bytes;
-            for (int i = 0; i < count; ++i) rule(fromSamples.bytes + 4 * i, toSamples.bytes + 4 * i, target + 4 * i);
-            if constexpr (kBytesPerPixel == 3) storeThreeBytePixels(out, drawn.bytes, count);
+            drawChunk(drawn, fromSamples, toSamples, count, rule);
+            storeChunk<kBytesPerPixel>(out, drawn, count);
         }
     }
     for (int row = firstRow + 1; row < endRow; ++row) {
@@ -169,8 +190,8 @@ void drawBand(const ZoomTables& tables, const FrameContext& frame, uint8_t* canv
     }
 }
 
-// Draws rule(fromPixel, toPixel, outputPixel) for every output pixel, with
-// the two samples the grid gives it, on four-byte pixels. The rule reads
+// Draws rule(fromPixel, toPixel), which returns the output pixel, for every
+// output pixel, with the two samples the grid gives it as pixel values. The rule reads
 // pixels other than the one it writes, so the output must not be an input
 // (the definitions say so). Rows are shared among threads, each
 // drawing the band that starts at it; the split depends on the frame size
