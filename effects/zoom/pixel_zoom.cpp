@@ -49,13 +49,17 @@ void drawPixelZoom(const FrameContext& frame) {
     const unsigned blend = blendAmount(frame.position, frame.parameters["mixSinMix"]);
     const unsigned toWeight = 255 - blend;
     drawZoomPair(frame, grid, [blend, toWeight](uint32_t from, uint32_t to) {
-        const unsigned lightGrey = narrowBlend(greyOf(from), 255, toWeight);
-        const auto channel = [&](int k) {
-            const unsigned product = static_cast<uint16_t>(channelOf(to, k) * lightGrey) >> 8;
-            const unsigned pulled = narrowBlend(channelOf(from, k), product, blend);
-            return narrowBlend(channelOf(to, k), pulled, toWeight);
+        const uint32_t fromEven = evenBytes(from);
+        const uint32_t fromOdd = oddBytes(from);
+        const uint32_t toEven = evenBytes(to);
+        const uint32_t toOdd = oddBytes(to);
+        const unsigned lightGrey = narrowBlend(greyOf(fromEven, fromOdd), 255, toWeight);
+        const auto drawnPair = [&](uint32_t fromPair, uint32_t toPair) {
+            const uint32_t products = toPair * lightGrey >> 8 & kBytePairMask;
+            return narrowBlendPair(toPair, narrowBlendPair(fromPair, products, blend), toWeight);
         };
-        return pixelOf(channel(0), channel(1), channel(2),
-                       narrowBlend(channelOf(to, 3), channelOf(from, 3), blend));
+        const uint32_t drawnOdd =
+            (drawnPair(fromOdd, toOdd) & kLowByteOfPair) | (narrowBlendPair(toOdd, fromOdd, blend) & kHighByteOfPair);
+        return pixelOfPairs(drawnPair(fromEven, toEven), drawnOdd);
     });
 }

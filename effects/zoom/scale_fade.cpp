@@ -20,13 +20,14 @@ void drawScaleFade(const FrameContext& frame) {
     const unsigned wash = frame.mixStep;
     const unsigned fromWeight = 255 - wash;
     drawZoomPair(frame, grid, [wash, fromWeight](uint32_t from, uint32_t to) {
-        const unsigned liftedGrey = narrowBlend(greyOf(from), 255, wash);
-        const auto channel = [&](int k) {
-            const unsigned washed = narrowBlend(channelOf(from, k), liftedGrey, wash);
-            return narrowBlend(channelOf(to, k), washed, fromWeight);
-        };
+        const uint32_t fromEven = evenBytes(from);
+        const uint32_t fromOdd = oddBytes(from);
+        const uint32_t liftedGreys = bytePairOf(narrowBlend(greyOf(fromEven, fromOdd), 255, wash));
+        const uint32_t washedEven = narrowBlendPair(fromEven, liftedGreys, wash);
         // The fourth byte fades without washing.
-        return pixelOf(channel(0), channel(1), channel(2),
-                       narrowBlend(channelOf(to, 3), channelOf(from, 3), fromWeight));
+        const uint32_t washedOdd =
+            (narrowBlendPair(fromOdd, liftedGreys, wash) & kLowByteOfPair) | (fromOdd & kHighByteOfPair);
+        return pixelOfPairs(narrowBlendPair(evenBytes(to), washedEven, fromWeight),
+                            narrowBlendPair(oddBytes(to), washedOdd, fromWeight));
     });
 }
