@@ -48,13 +48,18 @@ void drawPixelZoom(const FrameContext& frame) {
     // from-image by v/256.
     const unsigned blend = blendAmount(frame.position, frame.parameters["mixSinMix"]);
     const unsigned toWeight = 255 - blend;
-    drawZoomPair(frame, grid, [blend, toWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
-        const unsigned lightGrey = narrowBlend(greyOf(from), 255, toWeight);
-        for (int channel = 0; channel < 3; ++channel) {
-            const unsigned product = static_cast<uint16_t>(to[channel] * lightGrey) >> 8;
-            const unsigned pulled = narrowBlend(from[channel], product, blend);
-            out[channel] = narrowBlend(to[channel], pulled, toWeight);
-        }
-        out[3] = narrowBlend(to[3], from[3], blend);
+    drawZoomPair(frame, grid, [blend, toWeight](uint32_t from, uint32_t to) {
+        const uint32_t fromEven = evenBytes(from);
+        const uint32_t fromOdd = oddBytes(from);
+        const uint32_t toEven = evenBytes(to);
+        const uint32_t toOdd = oddBytes(to);
+        const unsigned lightGrey = narrowBlend(greyOf(fromEven, fromOdd), 255, toWeight);
+        const auto drawnPair = [&](uint32_t fromPair, uint32_t toPair) {
+            const uint32_t products = toPair * lightGrey >> 8 & kBytePairMask;
+            return narrowBlendPair(toPair, narrowBlendPair(fromPair, products, blend), toWeight);
+        };
+        const uint32_t drawnOdd =
+            (drawnPair(fromOdd, toOdd) & kLowByteOfPair) | (narrowBlendPair(toOdd, fromOdd, blend) & kHighByteOfPair);
+        return pixelOfPairs(drawnPair(fromEven, toEven), drawnOdd);
     });
 }

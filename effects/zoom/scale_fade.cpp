@@ -19,13 +19,15 @@ void drawScaleFade(const FrameContext& frame) {
     // towards white by m/256, and keeps a weight of (255 - m)/256.
     const unsigned wash = frame.mixStep;
     const unsigned fromWeight = 255 - wash;
-    drawZoomPair(frame, grid, [wash, fromWeight](const uint8_t* from, const uint8_t* to, uint8_t* out) {
-        const unsigned liftedGrey = narrowBlend(greyOf(from), 255, wash);
-        for (int channel = 0; channel < 3; ++channel) {
-            const unsigned washed = narrowBlend(from[channel], liftedGrey, wash);
-            out[channel] = narrowBlend(to[channel], washed, fromWeight);
-        }
+    drawZoomPair(frame, grid, [wash, fromWeight](uint32_t from, uint32_t to) {
+        const uint32_t fromEven = evenBytes(from);
+        const uint32_t fromOdd = oddBytes(from);
+        const uint32_t liftedGreys = bytePairOf(narrowBlend(greyOf(fromEven, fromOdd), 255, wash));
+        const uint32_t washedEven = narrowBlendPair(fromEven, liftedGreys, wash);
         // The fourth byte fades without washing.
-        out[3] = narrowBlend(to[3], from[3], fromWeight);
+        const uint32_t washedOdd =
+            (narrowBlendPair(fromOdd, liftedGreys, wash) & kLowByteOfPair) | (fromOdd & kHighByteOfPair);
+        return pixelOfPairs(narrowBlendPair(evenBytes(to), washedEven, fromWeight),
+                            narrowBlendPair(oddBytes(to), washedOdd, fromWeight));
     });
 }
