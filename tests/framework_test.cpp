@@ -11,6 +11,7 @@
 #include "framework/message.h"
 #include "framework/multiframe.h"
 #include "framework/parameters.h"
+#include "framework/pixels.h"
 #include "framework/position.h"
 #include "framework/render.h"
 #include "tests/host.h"
@@ -45,6 +46,21 @@ void runFader(const std::vector<FaderStep>& steps) {
 }
 
 double widened(float value) { return double(value); }
+
+// blendByte computes the family's blend in 16 unsigned bits; every byte pair
+// and weight must give a + floor((b - a) * weight / 256).
+TEST(BlendByte, EqualsTheFamilyBlendForEveryBytePairAndWeight) {
+    int differences = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            for (int weight = 0; weight < 256; ++weight) {
+                const int expected = a + static_cast<int>(std::floor((b - a) * weight / 256.0));
+                differences += blendByte(a, b, weight) != expected;
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
 
 TEST(TransitionPosition, DirectionTableOverASequence) {
     runFader({

@@ -53,13 +53,13 @@ void drawPixelZoom(const FrameContext& frame) {
         const uint32_t fromOdd = oddBytes(from);
         const uint32_t toEven = evenBytes(to);
         const uint32_t toOdd = oddBytes(to);
-        const unsigned lightGrey = narrowBlend(greyOf(fromEven, fromOdd), 255, toWeight);
+        const unsigned lightGrey = blendByte(greyOf(fromEven, fromOdd), 255, toWeight);
         const auto drawnPair = [&](uint32_t fromPair, uint32_t toPair) {
             const uint32_t products = toPair * lightGrey >> 8 & kBytePairMask;
-            return narrowBlendPair(toPair, narrowBlendPair(fromPair, products, blend), toWeight);
+            return blendBytePair(toPair, blendBytePair(fromPair, products, blend), toWeight);
         };
         const uint32_t drawnOdd =
-            (drawnPair(fromOdd, toOdd) & kLowByteOfPair) | (narrowBlendPair(toOdd, fromOdd, blend) & kHighByteOfPair);
+            (drawnPair(fromOdd, toOdd) & kLowByteOfPair) | (blendBytePair(toOdd, fromOdd, blend) & kHighByteOfPair);
         return pixelOfPairs(drawnPair(fromEven, toEven), drawnOdd);
     });
 }

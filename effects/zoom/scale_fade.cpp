@@ -22,12 +22,12 @@ void drawScaleFade(const FrameContext& frame) {
     drawZoomPair(frame, grid, [wash, fromWeight](uint32_t from, uint32_t to) {
         const uint32_t fromEven = evenBytes(from);
         const uint32_t fromOdd = oddBytes(from);
-        const uint32_t liftedGreys = bytePairOf(narrowBlend(greyOf(fromEven, fromOdd), 255, wash));
-        const uint32_t washedEven = narrowBlendPair(fromEven, liftedGreys, wash);
+        const uint32_t liftedGreys = bytePairOf(blendByte(greyOf(fromEven, fromOdd), 255, wash));
+        const uint32_t washedEven = blendBytePair(fromEven, liftedGreys, wash);
         // The fourth byte fades without washing.
         const uint32_t washedOdd =
-            (narrowBlendPair(fromOdd, liftedGreys, wash) & kLowByteOfPair) | (fromOdd & kHighByteOfPair);
-        return pixelOfPairs(narrowBlendPair(evenBytes(to), washedEven, fromWeight),
-                            narrowBlendPair(oddBytes(to), washedOdd, fromWeight));
+            (blendBytePair(fromOdd, liftedGreys, wash) & kLowByteOfPair) | (fromOdd & kHighByteOfPair);
+        return pixelOfPairs(blendBytePair(evenBytes(to), washedEven, fromWeight),
+                            blendBytePair(oddBytes(to), washedOdd, fromWeight));
     });
 }

@@ -40,16 +40,6 @@ inline int64_t wrappedSample(double coordinate, int size) {
     return static_cast<int64_t>(coordinate) % size;
 }
 
-// The family's blend a + ((b - a) * weight >> 8), written as
-// (a * (256 - weight) + b * weight) >> 8: the same value for bytes a and b
-// and weights 0 to 255, with every intermediate within 16 unsigned bits, so
-// that two of them fit in the halves of one 32-bit word (narrowBlendPair).
-inline uint8_t narrowBlend(unsigned a, unsigned b, unsigned weight) {
-    const auto kept = static_cast<uint16_t>(a * (256 - weight));
-    const auto added = static_cast<uint16_t>(b * weight);
-    return static_cast<uint8_t>(static_cast<uint16_t>(kept + added) >> 8);
-}
-
 // Every row starts its columns at the same coordinate and adds the same step,
 // so each row samples the same columns: they are walked once a frame into a
 // table of byte offsets within a row (frames are below 2^31 bytes, so an
@@ -136,7 +126,7 @@ static_assert(std::endian::native == std::endian::little, "byte k of a pixel is 
 // The pixel rules work on two bytes at a time: bytes 0 and 2 of a pixel in
 // the low bits of the two 16-bit halves of one word, bytes 1 and 3 in those of
 // another, so that one 32-bit operation does the work of two on bytes. Every
-// intermediate of narrowBlend, and a byte times a byte, stays within 16 bits,
+// intermediate of blendByte, and a byte times a byte, stays within 16 bits,
 // so neither half carries into the other.
 constexpr uint32_t kBytePairMask = 0x00FF00FF;
 constexpr uint32_t kLowByteOfPair = 0x000000FF;
@@ -149,8 +139,8 @@ inline uint32_t pixelOfPairs(uint32_t even, uint32_t odd) { return even | odd <<
 // The same byte in both halves.
 inline uint32_t bytePairOf(unsigned byte) { return byte * 0x00010001u; }
 
-// narrowBlend in both halves.
-inline uint32_t narrowBlendPair(uint32_t a, uint32_t b, unsigned weight) {
+// blendByte in both halves.
+inline uint32_t blendBytePair(uint32_t a, uint32_t b, unsigned weight) {
     return (a * (256 - weight) + b * weight) >> 8 & kBytePairMask;
 }
 
