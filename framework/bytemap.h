@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,11 +17,14 @@ inline constexpr size_t kByteBlock = 64;
 
 // One value per lane: `colour` for bytes 0 to 2 of a pixel, `fourth` for
 // byte 3 of a 4-byte pixel; a rule reads it to treat byte 3 apart.
-inline void fillChannelLanes(uint8_t (&lanes)[kByteBlock], int bytesPerPixel, uint8_t colour,
-                             uint8_t fourth) {
+using ChannelLanes = std::array<uint8_t, kByteBlock>;
+
+constexpr ChannelLanes channelLanes(int bytesPerPixel, uint8_t colour, uint8_t fourth) {
+    ChannelLanes lanes{};
     for (size_t lane = 0; lane < kByteBlock; ++lane) {
         lanes[lane] = bytesPerPixel == 4 && lane % 4 == 3 ? fourth : colour;
     }
+    return lanes;
 }
 
 namespace bytemap_detail {

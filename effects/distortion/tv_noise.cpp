@@ -1,7 +1,6 @@
 #include "effects/distortion/tv_noise.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -72,11 +71,7 @@ constexpr size_t kRunPixels = 64;
 // 4-byte pixels. A constant, so that the compiler keeps it as a vector and
 // never copies it through the stack.
 template <int Bytes>
-constexpr std::array<uint8_t, kByteBlock> kColourLanes = [] {
-    std::array<uint8_t, kByteBlock> lanes{};
-    for (size_t lane = 0; lane < kByteBlock; ++lane) lanes[lane] = Bytes == 4 && lane % 4 == 3 ? 0 : 0xFF;
-    return lanes;
-}();
+constexpr ChannelLanes kColourLanes = channelLanes(Bytes, 0xFF, 0);
 
 // One row, every pixel blended from the picture under the snow towards the
 // snow colour of its noise sample. Byte 3 of 4-byte pixels goes through the

@@ -33,8 +33,7 @@ void drawInverseFlash(const FrameContext& frame) {
     }
     // Byte 3 of a 4-byte pixel is blended as it is, in this zone too; a mask
     // per lane keeps the loop the same for every byte.
-    uint8_t negateLane[kByteBlock];
-    fillChannelLanes(negateLane, frame.bytesPerPixel, 0xFF, 0x00);
+    const ChannelLanes negateLane = channelLanes(frame.bytesPerPixel, 0xFF, 0x00);
     mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
                   [mixStep, negateLane](uint8_t a, uint8_t b, size_t lane) {
                       const uint8_t mask = negateLane[lane];

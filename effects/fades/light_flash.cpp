@@ -13,8 +13,7 @@ void drawLightFlash(const FrameContext& frame) {
     // vector lanes narrow. Byte 3 of a 4-byte pixel gets no gain.
     const int gain = 510 - std::abs(2 * frame.mixStep - 255);
     const auto boost = static_cast<uint8_t>(gain - 256);
-    uint8_t boostLane[kByteBlock];
-    fillChannelLanes(boostLane, frame.bytesPerPixel, boost, 0);
+    const ChannelLanes boostLane = channelLanes(frame.bytesPerPixel, boost, 0);
     mapFrameBytes(frame.output, frame.fromImage, frame.toImage, frame.frameBytes,
                   [mixStep, boostLane](uint8_t a, uint8_t b, size_t lane) {
                       const uint16_t faded = blendByte(a, b, mixStep);
