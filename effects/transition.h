@@ -44,9 +44,21 @@ struct FrameGeometry {
     bool bottomUp;      // row 0 is the bottom of the picture
 };
 
+// What a renderer that draws the picture elsewhere (the web page's WebGL2
+// renderer) needs of an instance's state to draw as the kernel does: a table
+// of bytes, uploaded anew whenever its revision changes, and one number the
+// frame's preparation chose.
+struct StateForRenderer {
+    const uint8_t* table = nullptr;
+    size_t tableBytes = 0;
+    uint32_t revision = 0;
+    int32_t frameChoice = 0;
+};
+
 // Per-instance state of a transition beyond the common fields.
 struct TransitionState {
     virtual ~TransitionState() = default;
+    virtual StateForRenderer forRenderer() const { return {}; }
 };
 
 // One frame as a kernel sees it: the images, the resolved position, the
@@ -91,6 +103,10 @@ struct TransitionDefinition {
     OutputUse output;
     CreateState createState = nullptr;    // built at instantiate
     Kernel beforeEnds = nullptr;          // runs on every frame, also at the ends
+    // Runs before draw on every frame between the ends: the frame's draws of
+    // the random generator, kept in the state, so that a renderer that draws
+    // the picture elsewhere advances the instance exactly as draw would.
+    Kernel prepare = nullptr;
     bool leavesPixelsUnwritten = false;   // some output bytes keep what the output held
     bool typedParameters = true;          // FreeFrame's getParameterType answers "standard"
     bool multiFrameCall = true;           // FreeFrame's function code 16 reaches the kernel

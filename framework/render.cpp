@@ -51,17 +51,16 @@ void clampParameters(TransitionInstance& instance) {
     }
 }
 
-ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
-                             uint8_t* output, UnwrittenBytes unwritten) {
+FrameContext beginFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
+                        uint8_t* output) {
     clampParameters(instance);
     const TransitionDefinition& definition = instance.definition;
     const ResolvedPosition resolved = resolve(instance, first, second);
     const FrameGeometry& geometry = instance.geometry;
     const size_t rowBytes = static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.bytesPerPixel);
-    const size_t frameBytes = rowBytes * static_cast<size_t>(geometry.height);
     FrameContext frame{geometry,
                        rowBytes,
-                       frameBytes,
+                       rowBytes * static_cast<size_t>(geometry.height),
                        resolved.position,
                        resolved.mixStep,
                        resolved.fromImage,
@@ -69,12 +68,20 @@ ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first,
                        output,
                        instance.parameters(),
                        instance.state.get()};
-
     if (definition.beforeEnds != nullptr) definition.beforeEnds(frame);
-    if (resolved.atStart()) {
-        copyFrame(output, resolved.fromImage, frameBytes);
-    } else if (resolved.atEnd()) {
-        copyFrame(output, resolved.toImage, frameBytes);
+    if (!resolved.atStart() && !resolved.atEnd() && definition.prepare != nullptr) definition.prepare(frame);
+    return frame;
+}
+
+ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
+                             uint8_t* output, UnwrittenBytes unwritten) {
+    const TransitionDefinition& definition = instance.definition;
+    FrameContext frame = beginFrame(instance, first, second, output);
+    const size_t frameBytes = frame.frameBytes;
+    if (frame.mixStep <= 0) {
+        copyFrame(output, frame.fromImage, frameBytes);
+    } else if (frame.mixStep >= 255) {
+        copyFrame(output, frame.toImage, frameBytes);
     } else if (definition.output == OutputUse::apartFromInputs &&
                (sharesBytes(output, first, frameBytes) || sharesBytes(output, second, frameBytes))) {
         frame.output = instance.workBuffer.get();
@@ -82,9 +89,9 @@ ResolvedPosition renderFrame(TransitionInstance& instance, const uint8_t* first,
         copyFrame(output, frame.output, frameBytes);
     } else {
         if (definition.leavesPixelsUnwritten && unwritten == UnwrittenBytes::fromImage) {
-            copyFrame(output, resolved.fromImage, frameBytes);
+            copyFrame(output, frame.fromImage, frameBytes);
         }
         definition.draw(frame);
     }
-    return resolved;
+    return {frame.position, frame.mixStep, frame.fromImage, frame.toImage};
 }

@@ -47,9 +47,16 @@ void clampParameters(TransitionInstance& instance);
 // from-image, for hosts that hand over recycled memory as the output.
 enum class UnwrittenBytes { keepOutput, fromImage };
 
-// Draws one frame: clamps the parameters, resolves the fader position and the
-// direction, copies the from-image or the to-image at the two ends and runs
-// the kernel in between. Every buffer is a frame of the instance's geometry;
+// A frame up to its picture: clamps the parameters, resolves the fader
+// position and the direction, runs the definition's beforeEnds and, between
+// the ends, its prepare. Answers the frame as the kernel would get it; a
+// renderer that draws the picture elsewhere (the WebAssembly module's WebGL2
+// companion) calls this alone and draws from what it answers and the state.
+FrameContext beginFrame(TransitionInstance& instance, const uint8_t* first, const uint8_t* second,
+                        uint8_t* output);
+
+// Draws one frame: begins it as beginFrame does, then copies the from-image
+// or the to-image at the two ends and runs the kernel in between. Every buffer is a frame of the instance's geometry;
 // `output` may be either input (with UnwrittenBytes::fromImage only when it
 // is no input). Answers the resolved position, from which a front end can
 // learn the roles the inputs played.

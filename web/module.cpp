@@ -19,6 +19,17 @@ const TransitionDefinition& definitionAt(int transition) { return transitionLibr
 // out, and nothing is allocated per frame.
 struct ModuleInstance {
     TransitionLibrary& library;
+    // What qivxf_begin_frame answers, laid out for JavaScript to read: eight
+    // bytes of position, then 32-bit fields.
+    struct FrameStart {
+        double position;
+        int32_t mixStep;
+        int32_t runsBackwards;  // the from-image is the second input
+        uint32_t tableAddress;
+        uint32_t tableBytes;
+        uint32_t tableRevision;
+        int32_t frameChoice;
+    } frameStart;
     std::unique_ptr<TransitionInstance> transition;
     std::unique_ptr<uint8_t[]> from;
     std::unique_ptr<uint8_t[]> to;
@@ -72,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE ModuleInstance* qivxf_create(int transition, int width, int
     if (instance == nullptr) return nullptr;
     const size_t frameBytes = instance->frameBytes();
     const auto frame = [frameBytes] { return std::unique_ptr<uint8_t[]>(new uint8_t[frameBytes]()); };
-    return new ModuleInstance{library, std::move(instance), frame(), frame(), frame()};
+    return new ModuleInstance{library, {}, std::move(instance), frame(), frame(), frame()};
 }
 
 EMSCRIPTEN_KEEPALIVE uint8_t* qivxf_from(ModuleInstance* instance) { return instance->from.get(); }
@@ -91,6 +102,29 @@ EMSCRIPTEN_KEEPALIVE void qivxf_set_parameter(ModuleInstance* instance, int para
 EMSCRIPTEN_KEEPALIVE void qivxf_render(ModuleInstance* instance) {
     useRandomGenerator(instance->library.random);
     renderFrame(*instance->transition, instance->from.get(), instance->to.get(), instance->output.get());
+}
+
+// A frame up to its picture, for a renderer that draws it elsewhere (the
+// WebGL2 renderer): the parameters clamped, the position resolved and the
+// state advanced as qivxf_render would; the answer tells what to draw.
+EMSCRIPTEN_KEEPALIVE const ModuleInstance::FrameStart* qivxf_begin_frame(ModuleInstance* instance) {
+    useRandomGenerator(instance->library.random);
+    const FrameContext frame =
+        beginFrame(*instance->transition, instance->from.get(), instance->to.get(), instance->output.get());
+    const TransitionState* state = instance->transition->state.get();
+    const StateForRenderer shared = state != nullptr ? state->forRenderer() : StateForRenderer{};
+    instance->frameStart = {frame.position,
+                            frame.mixStep,
+                            frame.fromImage != instance->from.get(),
+                            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(shared.table)),
+                            static_cast<uint32_t>(shared.tableBytes),
+                            shared.revision,
+                            shared.frameChoice};
+    return &instance->frameStart;
+}
+
+EMSCRIPTEN_KEEPALIVE float qivxf_parameter_value(ModuleInstance* instance, int parameter) {
+    return instance->transition->parameterValues[parameter];
 }
 
 EMSCRIPTEN_KEEPALIVE void qivxf_free(ModuleInstance* instance) { delete instance; }

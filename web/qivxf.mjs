@@ -148,6 +148,38 @@ class TransitionInstance {
         return output;
     }
 
+    // A frame up to its picture, for a renderer that draws it elsewhere (the
+    // WebGL2 renderer, web/gpu/): sets "Cross Fade" to position, clamps the
+    // parameters, resolves the direction and advances the instance's state as
+    // render would, and answers what the picture is drawn from: the position
+    // and mix step, whether the inputs swap roles, every parameter's clamped
+    // value by name, and the state's table (a view of the module's memory,
+    // valid until the next call into the module) with its revision and the
+    // frame's own choice.
+    beginFrame(position) {
+        const address = this.#live();
+        const core = this.#module.core;
+        if (typeof position !== 'number') throw new Error('position must be a number from 0 to 1');
+        core._qivxf_set_parameter(address, 0, position);
+        const start = core._qivxf_begin_frame(address) >>> 0;
+        const view = new DataView(core.HEAPU8.buffer, start, 32);
+        const tableAddress = view.getUint32(16, true);
+        const tableBytes = view.getUint32(20, true);
+        const parameters = {};
+        this.transition.parameters.forEach((parameter, index) => {
+            parameters[parameter.name] = core._qivxf_parameter_value(address, index);
+        });
+        return {
+            position: view.getFloat64(0, true),
+            mixStep: view.getInt32(8, true),
+            runsBackwards: view.getInt32(12, true) !== 0,
+            parameters,
+            table: tableAddress === 0 ? null : core.HEAPU8.subarray(tableAddress, tableAddress + tableBytes),
+            tableRevision: view.getUint32(24, true),
+            frameChoice: view.getInt32(28, true),
+        };
+    }
+
     // Releases the instance's memory; it draws no more.
     free() {
         this.#module.core._qivxf_free(this.#live());

@@ -17,6 +17,7 @@ constexpr TransitionDefinition kTransition{
     .draw = drawTvNoise,
     .output = OutputUse::mayBeAnInput,
     .createState = createNoiseStore,
+    .prepare = pickNoiseImage,
     .typedParameters = false,
 };
 static_assert(wellFormed(kTransition));

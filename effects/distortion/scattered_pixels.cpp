@@ -60,9 +60,19 @@ struct PartnerTable : TransitionState {
         }
     }
 
+    // The partners as they lie: two 16-bit or two 32-bit coordinates, x then
+    // y, per pixel; the revision counts the deals.
+    StateForRenderer forRenderer() const override {
+        const auto* table = narrow ? reinterpret_cast<const uint8_t*>(narrow.get())
+                                   : reinterpret_cast<const uint8_t*>(wide.get());
+        const size_t entryBytes = narrow ? sizeof(NarrowPartner) : sizeof(WidePartner);
+        return {table, pixelCount * entryBytes, deals, 0};
+    }
+
     int width;
     int height;
     size_t pixelCount;
+    uint32_t deals = 0;
     std::unique_ptr<NarrowPartner[]> narrow;
     std::unique_ptr<WidePartner[]> wide;
     std::unique_ptr<uint8_t[]> reached;  // all 0 between frames
@@ -104,6 +114,7 @@ void deal(PartnerTable& table) {
         fillHomePositions(partners, table.width, table.height);
         shuffle(partners, table.pixelCount);
     });
+    ++table.deals;
 }
 
 // The fader's share in each travelling position: v of the pixel's home and

@@ -22,8 +22,13 @@ struct NoiseStore : TransitionState {
 
     const uint8_t* image(int index) const { return samples.get() + size_t(index) * pixelCount; }
 
+    StateForRenderer forRenderer() const override {
+        return {samples.get(), kNoiseImages * pixelCount, 0, pick};
+    }
+
     size_t pixelCount;
     std::unique_ptr<uint8_t[]> samples;
+    int pick = 0;  // the noise image of the current frame
 };
 
 // The generator restarts from a fixed seed, so every instance of one size
@@ -118,15 +123,19 @@ std::unique_ptr<TransitionState> createNoiseStore(const FrameGeometry& geometry,
     return store;
 }
 
+void pickNoiseImage(const FrameContext& frame) {
+    // r / 32767 * 7 is at most 7, so the pick always names one of the images.
+    frame.stateAs<NoiseStore>().pick = static_cast<int>(drawRandom() / double(kRandomMax) * 7.0);
+}
+
 void drawTvNoise(const FrameContext& frame) {
     // The snow weighs most in the middle of the fader and least at its ends;
     // the picture under it switches from the from-image to the to-image there.
     const double position = frame.position;
     const int snowWeight = 255 - static_cast<int>(std::fabs(0.5 - position) * 510.0);
     const uint8_t* baseImage = position <= 0.5 ? frame.fromImage : frame.toImage;
-    // r / 32767 * 7 is at most 7, so the pick always names one of the images.
-    const int pick = static_cast<int>(drawRandom() / double(kRandomMax) * 7.0);
-    const uint8_t* noise = frame.stateAs<NoiseStore>().image(pick);
+    const NoiseStore& store = frame.stateAs<NoiseStore>();
+    const uint8_t* noise = store.image(store.pick);
     const SnowColours snow(frame.parameters);
     // Grain: pixel (row, column) takes the sample at (grain * row >> 4,
     // grain * column >> 4), so at 16 every pixel has its own sample and at 1 a

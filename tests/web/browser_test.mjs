@@ -1,0 +1,153 @@
+// The transitions in a real browser: Debian's chromium, headless, driven
+// through playwright-core, loads the site (build-web/web/) from a server on
+// the loopback address. For every transition, qivxf-digest's script
+// (golden_script.mjs: odd and even sizes, both depths, four parameter sets,
+// seven positions, Ping Pong and Reverse sequences, two instances, Switch
+// rebuilds) is drawn by the WebAssembly module and by the WebGL2 renderer.
+// The module's pictures must equal the native libraries' (tests/golden/, the
+// digests every native build is checked against) byte for byte; the WebGL2
+// pictures must equal them too, or differ from the module's by at most one
+// level per byte in at most 0.1 % of the pixels a transition draws.
+//
+//   node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...]
+//
+// The browser is $QIVXF_CHROMIUM, or /usr/bin/chromium; nothing downloads one.
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const kMaxDifferingShare = 0.001;
+const kMaxLevelDifference = 1;
+
+const args = process.argv.slice(2);
+const [siteFolder, goldenFolder] = args.filter((arg, at) => !arg.startsWith('--') && !args[at - 1]?.startsWith('--'));
+const optionValue = (name) => {
+    const at = args.indexOf(name);
+    return at < 0 ? undefined : args[at + 1];
+};
+if (goldenFolder === undefined) {
+    console.error('usage: node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...]');
+    process.exit(2);
+}
+const onlyTransitions = optionValue('--transitions')?.split(',');
+
+// Serves the site at /, this folder at /tests/ and the golden digests at
+// /golden/, on 127.0.0.1 only.
+const kTypes = {
+    '.html': 'text/html', '.css': 'text/css', '.mjs': 'text/javascript', '.js': 'text/javascript',
+    '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain', '.png': 'image/png',
+    '.webp': 'image/webp', '.svg': 'image/svg+xml',
+};
+const roots = [['/tests/', resolve(fileURLToPath(new URL('.', import.meta.url)))], ['/golden/', resolve(goldenFolder)],
+               ['/', resolve(siteFolder)]];
+const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const [prefix, root] = roots.find(([start]) => path.startsWith(start));
+    let file = normalize(join(root, path.slice(prefix.length)));
+    if (!file.startsWith(root + sep) && file !== root) {
+        response.writeHead(403).end();
+        return;
+    }
+    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+    if (!existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+});
+await new Promise((started) => server.listen(0, '127.0.0.1', started));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// Debian's chromium draws WebGL2 with SwiftShader where there is no GPU.
+const browser = await chromium.launch({
+    executablePath: process.env.QIVXF_CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+           ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+});
+let failures = 0;
+const fail = (message) => {
+    console.log(`FAILED ${message}`);
+    ++failures;
+};
+
+try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail(`page error: ${error.message}`));
+    await page.goto(`${origin}/tests/blank.html`);
+    const names = await page.evaluate(async () => {
+        const { loadTransitions } = await import('/qivxf.mjs');
+        return (await loadTransitions()).transitions.map((transition) => transition.name);
+    });
+    for (const name of names.filter((candidate) => onlyTransitions?.includes(candidate) ?? true)) {
+        const result = await page.evaluate(drawBoth, name);
+        for (const line of result.reports) console.log(line);
+        if (result.wasmDifferences > 0) fail(`${name}: ${result.wasmDifferences} WebAssembly pictures differ from the native ones`);
+        if (result.gpuError !== undefined) {
+            fail(`${name}: WebGL2: ${result.gpuError}`);
+            continue;
+        }
+        const share = result.differingPixels / result.pixels;
+        const summary = `${result.pictures} pictures, ${result.gpuDifferences} differ from the native ones, ` +
+                        `${result.differingPixels} of ${result.pixels} pixels (${(100 * share).toFixed(4)} %), ` +
+                        `largest difference ${result.largestDifference}`;
+        if (share > kMaxDifferingShare || result.largestDifference > kMaxLevelDifference) {
+            fail(`${name}: WebGL2: ${summary}`);
+        } else {
+            console.log(`ok ${name}: WebAssembly equal to native; WebGL2 ${summary}`);
+        }
+    }
+    await page.close();
+} finally {
+    await browser.close();
+    server.close();
+}
+console.log(failures === 0 ? 'all passed' : `${failures} failures`);
+process.exit(failures === 0 ? 0 : 1);
+
+// In the page: one transition through the golden script on both renderers.
+async function drawBoth(name) {
+    const script = await import('/tests/golden_script.mjs');
+    const { loadTransitions } = await import('/qivxf.mjs');
+    const { loadGpuTransitions } = await import('/gpu/renderer.mjs');
+    const cpu = await loadTransitions();
+    const transition = cpu.transitions.find((candidate) => candidate.name === name);
+    const golden = script.parseGolden(name, await (await fetch(`/golden/${name}.txt`)).text());
+    const options = { hasMultiFrameCall: golden.hasMultiFrameCall, keepsPictures: true };
+    const reports = [];
+    const cpuRun = script.runGoldenScript(cpu, transition, options);
+    const wasmDifferences = script.compareLines(`${name} (WebAssembly)`, cpuRun.lines, golden.pictures,
+                                                (line) => reports.push(line));
+    const result = { reports, wasmDifferences, pictures: cpuRun.lines.length };
+    let gpuRun;
+    try {
+        const gpu = await loadGpuTransitions();
+        reports.push(...gpu.problems.map((problem) => `shader file: ${problem}`));
+        gpuRun = script.runGoldenScript(gpu, transition, options);
+    } catch (error) {
+        return { ...result, gpuError: error.message };
+    }
+    result.gpuDifferences = script.compareLines(`${name} (WebGL2)`, gpuRun.lines, golden.pictures,
+                                                (line) => reports.push(line));
+    // Pixel by pixel against the module's pictures, which equal the native ones.
+    let pixels = 0;
+    let differingPixels = 0;
+    let largestDifference = 0;
+    cpuRun.pictures.forEach(({ bytes: expected, bytesPerPixel: size }, index) => {
+        const actual = gpuRun.pictures[index].bytes;
+        pixels += expected.length / size;
+        for (let pixel = 0; pixel < expected.length; pixel += size) {
+            let differs = false;
+            for (let byte = pixel; byte < pixel + size; ++byte) {
+                const difference = Math.abs(expected[byte] - actual[byte]);
+                if (difference > 0) differs = true;
+                largestDifference = Math.max(largestDifference, difference);
+            }
+            if (differs) ++differingPixels;
+        }
+    });
+    return { ...result, pixels, differingPixels, largestDifference };
+}
