@@ -211,10 +211,15 @@ class GpuTransitions {
 // What a drawing works with on each frame (web/gpu/transitions.mjs).
 class GpuFrame {
     constructor(instance, start) {
-        Object.assign(this, start);
+        // The state's table bytes go by stateTable: `table` is the method
+        // that makes table textures.
+        const { table: stateTable, ...rest } = start;
+        Object.assign(this, rest);
+        this.stateTable = stateTable;
         this.width = instance.width;
         this.height = instance.height;
         this.bytesPerPixel = instance.bytesPerPixel;
+        this.bottomUp = instance.bottomUp;
         this.from = instance.inputs[start.runsBackwards ? 1 : 0];
         this.to = instance.inputs[start.runsBackwards ? 0 : 1];
         this.previous = instance.previous;
@@ -251,7 +256,7 @@ class GpuTransitionInstance {
     #textures = new Map();
     #freed = false;
 
-    constructor(owner, drawing, companion, { width, height, bytesPerPixel = 4 }) {
+    constructor(owner, drawing, companion, { width, height, bytesPerPixel = 4, bottomUp = false }) {
         this.#owner = owner;
         this.#drawing = drawing;
         this.#companion = companion;
@@ -260,6 +265,7 @@ class GpuTransitionInstance {
         this.width = width;
         this.height = height;
         this.bytesPerPixel = bytesPerPixel;
+        this.bottomUp = Boolean(bottomUp);
         const gl = owner.gl;
         const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
         if (width > limit || height > limit) {

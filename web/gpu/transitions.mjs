@@ -10,11 +10,11 @@
 //   draw(frame, programs): draws one frame strictly between the ends (the
 //     renderer copies an input at the ends). `frame` holds the frame's
 //     position (a double), mixStep, runsBackwards, parameters (clamped values
-//     by name), the state's table (bytes), tableRevision and frameChoice, the
-//     geometry (width, height, bytesPerPixel), the textures from, to,
-//     previous and output, and `state`, an object the drawing keeps between
-//     frames; frame.table(), frame.picture() and frame.run() make tables,
-//     keep pictures and run programs.
+//     by name), the state's table (bytes) as stateTable, tableRevision and
+//     frameChoice, the geometry (width, height, bytesPerPixel, bottomUp), the
+//     textures from, to, previous and output, and `state`, an object the
+//     drawing keeps between frames; frame.table(), frame.picture() and
+//     frame.run() make tables, keep pictures and run programs.
 //   leavesPixelsUnwritten: true when some output bytes keep what the output
 //     held (the renderer then uploads it as uPrevious).
 //
