@@ -11,7 +11,8 @@
 //     renderer copies an input at the ends). `frame` holds the frame's
 //     position (a double), mixStep, runsBackwards, parameters (clamped values
 //     by name), the state's table (bytes), tableRevision and frameChoice, the
-//     geometry (width, height, bytesPerPixel), the textures from, to,
+//     geometry (width, height, bytesPerPixel), the context's texture size
+//     limit (maxTextureSize, the most texels a side), the textures from, to,
 //     previous and output, and `state`, an object the drawing keeps between
 //     frames; frame.table(), frame.picture() and frame.run() make tables,
 //     keep pictures and run programs.
