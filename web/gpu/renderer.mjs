@@ -220,6 +220,7 @@ class GpuFrame {
         this.height = instance.height;
         this.bytesPerPixel = instance.bytesPerPixel;
         this.bottomUp = instance.bottomUp;
+        this.maxTextureSize = instance.maxTextureSize;
         this.from = instance.inputs[start.runsBackwards ? 1 : 0];
         this.to = instance.inputs[start.runsBackwards ? 0 : 1];
         this.previous = instance.previous;
@@ -273,6 +274,7 @@ class GpuTransitionInstance {
             throw new Error(`this WebGL2 takes frames of at most ${limit} x ${limit} pixels`);
         }
         const inputFormat = bytesPerPixel === 4 ? 'rgba8ui' : 'rgb8ui';
+        this.maxTextureSize = limit;
         this.inputs = [this.#frameTexture(inputFormat), this.#frameTexture(inputFormat)];
         this.previous = this.#frameTexture(inputFormat);
         this.output = this.picture('output');

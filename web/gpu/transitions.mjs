@@ -12,7 +12,8 @@
 //     position (a double), mixStep, runsBackwards, parameters (clamped values
 //     by name), the state's table (bytes) as stateTable, tableRevision and
 //     frameChoice, the geometry (width, height, bytesPerPixel, bottomUp), the
-//     textures from, to, previous and output, and `state`, an object the
+//     context's texture size limit (maxTextureSize, the most texels a side),
+//     the textures from, to, previous and output, and `state`, an object the
 //     drawing keeps between frames; frame.table(), frame.picture() and
 //     frame.run() make tables, keep pictures and run programs.
 //   leavesPixelsUnwritten: true when some output bytes keep what the output
