@@ -280,7 +280,8 @@ function tableOf(frame, key, layout, data) {
 }
 
 // One pass over the frame: tables under `key`, drawn with `program`.
-function drawPass(frame, program, barsName, { key, linesAreColumns, laterBarStart, wrapsToLastAlong, target, textures = {} }) {
+function drawPass(frame, program, barsName,
+                  { key, linesAreColumns, laterBarStart, wrapsToLastAlong, target, textures = {} }) {
     const parameters = frame.parameters;
     const shape = barShapeOf(frame.position, parameters[barsName], parameters.Perspective);
     const lineCount = linesAreColumns ? frame.width : frame.height;
