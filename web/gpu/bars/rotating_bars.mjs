@@ -273,12 +273,6 @@ void main() {
 }
 `;
 
-// The frame's `table` property (the state's bytes, null for these
-// transitions) hides the frame's table() method: call the method itself.
-function tableOf(frame, key, layout, data) {
-    return Object.getPrototypeOf(frame).table.call(frame, key, layout, data);
-}
-
 // One pass over the frame: tables under `key`, drawn with `program`.
 function drawPass(frame, program, barsName,
                   { key, linesAreColumns, laterBarStart, wrapsToLastAlong, target, textures = {} }) {
@@ -287,10 +281,10 @@ function drawPass(frame, program, barsName,
     const lineCount = linesAreColumns ? frame.width : frame.height;
     const alongCount = linesAreColumns ? frame.height : frame.width;
     const t = passTables(geometryOf(lineCount, alongCount, shape), laterBarStart);
-    const lines = tableOf(frame, `${key}/lines`, { width: 2, height: lineCount, format: 'rgba32i' }, t.lines);
-    const segments = tableOf(frame, `${key}/segments`, { width: 2 * t.widestSegments, height: lineCount,
+    const lines = frame.table(`${key}/lines`, { width: 2, height: lineCount, format: 'rgba32i' }, t.lines);
+    const segments = frame.table(`${key}/segments`, { width: 2 * t.widestSegments, height: lineCount,
                                                       format: 'rgba32ui' }, t.segmentTable);
-    const unsteady = tableOf(frame, `${key}/unsteady`, { width: t.widestUnsteady, height: lineCount, format: 'r32i' },
+    const unsteady = frame.table(`${key}/unsteady`, { width: t.widestUnsteady, height: lineCount, format: 'r32i' },
                                  t.unsteadyTable);
     frame.run(program, {
         uniforms: { uLinesAreColumns: linesAreColumns, uWrapsToLastAlong: wrapsToLastAlong },

@@ -74,21 +74,18 @@ void main() {
 // The partner table as a texture of width x height entries, uploaded again
 // only after the companion dealt a new one (creation and each Switch change;
 // the revision counts the deals). The table is a view of the module's
-// memory, valid during this frame only: it is uploaded now or never. The
-// frame's `table` is those bytes, which hide GpuFrame's table(): the
-// instance's is called instead.
-const keptTable = (frame, shape, data) => frame.instance.table('partners', shape, data);
+// memory, valid during this frame only: it is uploaded now or never.
 
 function partnerTable(frame) {
-    const { width, height, table, tableRevision } = frame;
+    const { width, height, stateTable: table, tableRevision } = frame;
     const entries = width * height;
     const wide = table.byteLength / entries === 8;
     const format = wide ? 'rg32i' : 'rg16ui';
     const shape = { width, height, format };
-    if (frame.state.tableRevision === tableRevision) return { wide, texture: keptTable(frame, shape) };
+    if (frame.state.tableRevision === tableRevision) return { wide, texture: frame.table('partners', shape) };
     const ArrayType = wide ? Int32Array : Uint16Array;
     const coordinates = new ArrayType(table.buffer, table.byteOffset, 2 * entries);
-    const texture = keptTable(frame, shape, coordinates);
+    const texture = frame.table('partners', shape, coordinates);
     frame.state.tableRevision = tableRevision;
     return { wide, texture };
 }

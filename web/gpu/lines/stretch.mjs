@@ -81,9 +81,7 @@ function stretchDrawing(columns) {
             if (frame.state.sources?.length !== lineCount) frame.state.sources = new Int32Array(lineCount);
             const sources = frame.state.sources;
             walkSourceLines(sources, lineCount, partCount(frame.parameters['Nr Of Parts']), frame.position);
-            // frame.table is the state's bytes here (the frame's start copies
-            // over the method of that name), so the instance makes the table.
-            const table = frame.instance.table('sources', { width: lineCount, height: 1, format: 'r32i' }, sources);
+            const table = frame.table('sources', { width: lineCount, height: 1, format: 'r32i' }, sources);
             frame.run(programs.main, { uniforms: { uColumns: columns }, textures: { uSources: table } });
         },
     };

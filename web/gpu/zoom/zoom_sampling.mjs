@@ -39,11 +39,9 @@ export function zoomTables(frame, grid) {
     if (state.rows?.length !== 2 * height) state.rows = new Int32Array(2 * height);
     walk(state.columns, width, grid.toColumns, grid.fromColumns);
     walk(state.rows, height, grid.toRows, grid.fromRows);
-    // Through the instance: the frame's own `table` is the state's bytes.
-    const instance = frame.instance;
     return {
-        uColumns: instance.table('zoomColumns', { width, height: 2, format: 'r32i' }, state.columns),
-        uRows: instance.table('zoomRows', { width: height, height: 2, format: 'r32i' }, state.rows),
+        uColumns: frame.table('zoomColumns', { width, height: 2, format: 'r32i' }, state.columns),
+        uRows: frame.table('zoomRows', { width: height, height: 2, format: 'r32i' }, state.rows),
     };
 }
 
