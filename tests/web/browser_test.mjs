@@ -7,7 +7,11 @@
 // The module's pictures must equal the native libraries' (tests/golden/, the
 // digests every native build is checked against) byte for byte; the WebGL2
 // pictures must equal them too, or differ from the module's by at most one
-// level per byte in at most 0.1 % of the pixels a transition draws.
+// level per byte in at most 0.1 % of the pixels a transition draws. The
+// script's frames are small (at most 64 x 36), so both renderers also draw
+// frames of an odd and an even size of hundreds of pixels a side (641 x 359
+// at 3 bytes a pixel, 640 x 360 at 4), at several positions and parameter
+// sets, and the WebGL2 pictures are compared with the module's.
 //
 //   node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...]
 //
@@ -91,8 +95,9 @@ try {
             continue;
         }
         const share = result.differingPixels / result.pixels;
-        const summary = `${result.pictures} pictures, ${result.gpuDifferences} differ from the native ones, ` +
-                        `${result.differingPixels} of ${result.pixels} pixels (${(100 * share).toFixed(4)} %), ` +
+        const summary = `${result.pictures} pictures of the script (${result.gpuDifferences} differ from the ` +
+                        `native ones) and ${result.largePictures} large ones: ${result.differingPixels} of ` +
+                        `${result.pixels} pixels differ from WebAssembly's (${(100 * share).toFixed(4)} %), ` +
                         `largest difference ${result.largestDifference}`;
         if (share > kMaxDifferingShare || result.largestDifference > kMaxLevelDifference) {
             fail(`${name}: WebGL2: ${summary}`);
@@ -110,6 +115,30 @@ process.exit(failures === 0 ? 0 : 1);
 
 // In the page: one transition through the golden script on both renderers.
 async function drawBoth(name) {
+    // Both renderers draw the same frames of hundreds of pixels a side, in
+    // lockstep; the pictures are added to the runs' for comparison. (Defined
+    // in here: the page gets this function's text alone.)
+    function largeFrames(picture, cpu, gpu, transition, cpuRun, gpuRun) {
+        const settings = [(parameter) => parameter.default, () => 1, (parameter, index) => ((index * 29 + 7) % 10) / 10];
+        for (const [width, height, bytesPerPixel] of [[641, 359, 3], [640, 360, 4]]) {
+            const from = picture(width, height, bytesPerPixel, 3 + width);
+            const to = picture(width, height, bytesPerPixel, 5 + height);
+            const instances = [cpu, gpu].map((renderer) => renderer.create(transition.name, { width, height, bytesPerPixel }));
+            for (const setting of settings) {
+                transition.parameters.forEach((parameter, index) => {
+                    if (index > 0) instances.forEach((instance) => instance.setParameter(parameter.name, setting(parameter, index)));
+                });
+                for (const position of [0.13, 0.5, 0.87]) {
+                    const [cpuPicture, gpuPicture] = instances.map((instance) => instance.render({ from, to, position }));
+                    cpuRun.lines.push(`${width}x${height}x${bytesPerPixel} at ${position}`);
+                    cpuRun.pictures.push({ bytes: cpuPicture, bytesPerPixel });
+                    gpuRun.pictures.push({ bytes: gpuPicture, bytesPerPixel });
+                }
+            }
+            instances.forEach((instance) => instance.free());
+        }
+    }
+
     const script = await import('/tests/golden_script.mjs');
     const { loadTransitions } = await import('/qivxf.mjs');
     const { loadGpuTransitions } = await import('/gpu/renderer.mjs');
@@ -127,11 +156,12 @@ async function drawBoth(name) {
         const gpu = await loadGpuTransitions();
         reports.push(...gpu.problems.map((problem) => `shader file: ${problem}`));
         gpuRun = script.runGoldenScript(gpu, transition, options);
+        largeFrames(script.sequencePicture, cpu, gpu, transition, cpuRun, gpuRun);
     } catch (error) {
         return { ...result, gpuError: error.message };
     }
-    result.gpuDifferences = script.compareLines(`${name} (WebGL2)`, gpuRun.lines, golden.pictures,
-                                                (line) => reports.push(line));
+    result.gpuDifferences = script.compareLines(`${name} (WebGL2)`, gpuRun.lines.slice(0, result.pictures),
+                                                golden.pictures, (line) => reports.push(line));
     // Pixel by pixel against the module's pictures, which equal the native ones.
     let pixels = 0;
     let differingPixels = 0;
@@ -149,5 +179,7 @@ async function drawBoth(name) {
             if (differs) ++differingPixels;
         }
     });
-    return { ...result, pixels, differingPixels, largestDifference };
+    const largePictures = cpuRun.pictures.length - result.pictures;
+    return { ...result, largePictures, pixels, differingPixels, largestDifference };
 }
+

@@ -29,7 +29,7 @@ export function digest(bytes) {
 }
 
 // host/plugin_host.cpp's sequencePicture.
-function sequencePicture(width, height, bytesPerPixel, state) {
+export function sequencePicture(width, height, bytesPerPixel, state) {
     const bytes = new Uint8Array(width * height * bytesPerPixel);
     for (let index = 0; index < bytes.length; ++index) {
         state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
