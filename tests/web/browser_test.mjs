@@ -11,17 +11,21 @@
 // script's frames are small (at most 64 x 36), so both renderers also draw
 // frames of an odd and an even size of hundreds of pixels a side (641 x 359
 // at 3 bytes a pixel, 640 x 360 at 4), at several positions and parameter
-// sets, and the WebGL2 pictures are compared with the module's.
+// sets, and the WebGL2 pictures are compared with the module's. Then the
+// gallery page (page_checks.mjs) is checked on a fresh page; --screenshots
+// saves gallery.png and transition.png of it into DIR.
 //
-//   node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...]
+//   node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...] [--screenshots DIR]
 //
 // The browser is $QIVXF_CHROMIUM, or /usr/bin/chromium; nothing downloads one.
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
+
+import { checkPage } from './page_checks.mjs';
 
 const kMaxDifferingShare = 0.001;
 const kMaxLevelDifference = 1;
@@ -33,10 +37,12 @@ const optionValue = (name) => {
     return at < 0 ? undefined : args[at + 1];
 };
 if (goldenFolder === undefined) {
-    console.error('usage: node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...]');
+    console.error('usage: node browser_test.mjs SITE_FOLDER GOLDEN_FOLDER [--transitions A,B,...] [--screenshots DIR]');
     process.exit(2);
 }
 const onlyTransitions = optionValue('--transitions')?.split(',');
+const screenshots = optionValue('--screenshots');
+if (screenshots !== undefined) mkdirSync(screenshots, { recursive: true });
 
 // Serves the site at /, this folder at /tests/ and the golden digests at
 // /golden/, on 127.0.0.1 only.
@@ -106,6 +112,12 @@ try {
         }
     }
     await page.close();
+
+    const galleryPage = await browser.newPage();
+    const failuresBefore = failures;
+    await checkPage(galleryPage, origin, fail, { screenshots });
+    if (failures === failuresBefore) console.log('ok the gallery page');
+    await galleryPage.close();
 } finally {
     await browser.close();
     server.close();
