@@ -102,6 +102,13 @@ export async function checkPage(page, origin, fail, { screenshots } = {}) {
         .catch(() => fail('page: Play does not move Cross Fade'));
     await page.getByRole('button', { name: 'Pause', exact: true }).click();
 
+    // Pixels1 deals its scatter table from the module's random generator: the
+    // two renderers' instances must be dealt the same one.
+    if (supported.includes('QivXFPixels1')) {
+        await open('QivXFPixels1');
+        check(/^0 pixels differ/.test(await readout()), `QivXFPixels1's readout says "${await readout()}"`);
+    }
+
     // Parameters as their meaning calls for: switches as checkboxes, the
     // others as sliders; each changes the picture.
     await open('QivXFBarsV1');

@@ -7,6 +7,13 @@
 // parameters and frames, so that their state (direction, random draws, kept
 // pictures) advances alike; the picture shown is the chosen one's, and the
 // readout counts the pixels in which the two differ.
+//
+// A loaded module holds one random generator per transition, which every
+// instance of it draws from (Pixels1's scatter table when it is made). The
+// WebGL2 renderer's instances take their draws from a module of their own, so
+// the opened transition's WebAssembly instances come from another module that
+// makes the same instances in the same order, and deals the same draws; the
+// tiles have a third.
 import { loadTransitions } from './qivxf.mjs';
 import { loadGpuTransitions } from './gpu/renderer.mjs';
 import { colourBars, fromFreeFrame, radialPattern, toFreeFrame } from './pictures.mjs';
@@ -604,8 +611,9 @@ async function start() {
     }, (error) => {
         viewer.gpuError = error;
     });
-    viewer.cpu = await loadTransitions();
-    buildTiles(viewer.cpu);
+    const [tilesModule, viewerModule] = await Promise.all([loadTransitions(), loadTransitions()]);
+    viewer.cpu = viewerModule;
+    buildTiles(tilesModule);
     updateTileLoop();
     say(ui.status, '');
     ui.status.hidden = true;
