@@ -156,7 +156,12 @@ class GpuTransitions {
         const drawing = this.#drawings.get(name);
         if (drawing === undefined) throw new Error(`no shader for ${name}`);
         const companion = this.#cpu.create(name, geometry);
-        return new GpuTransitionInstance(this, drawing, companion, geometry);
+        try {
+            return new GpuTransitionInstance(this, drawing, companion, geometry);
+        } catch (error) {
+            companion.free();  // a frame too large for the context, or shaders that do not compile
+            throw error;
+        }
     }
 
     // The program of one shader pair, compiled once for the context: a
@@ -270,7 +275,6 @@ class GpuTransitionInstance {
         const gl = owner.gl;
         const limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
         if (width > limit || height > limit) {
-            companion.free();
             throw new Error(`this WebGL2 takes frames of at most ${limit} x ${limit} pixels`);
         }
         const inputFormat = bytesPerPixel === 4 ? 'rgba8ui' : 'rgb8ui';
