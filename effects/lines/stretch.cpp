@@ -32,10 +32,11 @@ void walkSourceLines(const uint8_t** sourceLines, const FrameContext& frame, int
     }
 }
 
+// Rows are independent, so they are shared among threads.
 void copyRows(uint8_t* canvas, const uint8_t* const* sourceRows, const FrameContext& frame) {
-    for (int row = 0; row < frame.height; ++row) {
+    parallelRows(frame.height, [&](int row) {
         std::memcpy(canvas + static_cast<size_t>(row) * frame.rowBytes, sourceRows[row], frame.rowBytes);
-    }
+    });
 }
 
 // One output row: each pixel comes from its column's source column at the
