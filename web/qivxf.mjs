@@ -153,9 +153,9 @@ class TransitionInstance {
     // parameters, resolves the direction and advances the instance's state as
     // render would, and answers what the picture is drawn from: the position
     // and mix step, whether the inputs swap roles, every parameter's clamped
-    // value by name, and the state's table (a view of the module's memory,
-    // valid until the next call into the module) with its revision and the
-    // frame's own choice.
+    // value by name, and the state's table as stateTable (a view of the
+    // module's memory, valid until the next call into the module) with its
+    // revision and the frame's own choice.
     beginFrame(position) {
         const address = this.#live();
         const core = this.#module.core;
@@ -174,7 +174,7 @@ class TransitionInstance {
             mixStep: view.getInt32(8, true),
             runsBackwards: view.getInt32(12, true) !== 0,
             parameters,
-            table: tableAddress === 0 ? null : core.HEAPU8.subarray(tableAddress, tableAddress + tableBytes),
+            stateTable: tableAddress === 0 ? null : core.HEAPU8.subarray(tableAddress, tableAddress + tableBytes),
             tableRevision: view.getUint32(24, true),
             frameChoice: view.getInt32(28, true),
         };

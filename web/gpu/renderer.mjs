@@ -216,11 +216,7 @@ class GpuTransitions {
 // What a drawing works with on each frame (web/gpu/transitions.mjs).
 class GpuFrame {
     constructor(instance, start) {
-        // The state's table bytes go by stateTable: `table` is the method
-        // that makes table textures.
-        const { table: stateTable, ...rest } = start;
-        Object.assign(this, rest);
-        this.stateTable = stateTable;
+        Object.assign(this, start);
         this.width = instance.width;
         this.height = instance.height;
         this.bytesPerPixel = instance.bytesPerPixel;
@@ -250,8 +246,8 @@ class GpuFrame {
     // otherwise); `textures` by sampler name, beyond uFrom, uTo and uPrevious;
     // `points`, when given, draws that many points with the program's own
     // vertex shader instead of the full frame.
-    run(program, { uniforms = {}, textures = {}, target = this.output, points, clear } = {}) {
-        this.instance.run(program, { uniforms, textures, target, points, clear, frame: this });
+    run(program, { uniforms = {}, textures = {}, target = this.output, points } = {}) {
+        this.instance.run(program, { uniforms, textures, target, points, frame: this });
     }
 }
 
@@ -407,15 +403,11 @@ class GpuTransitionInstance {
         return entry;
     }
 
-    run(programEntry, { uniforms = {}, textures = {}, target = this.output, points, clear, frame }) {
+    run(programEntry, { uniforms = {}, textures = {}, target = this.output, points, frame }) {
         const gl = this.#owner.gl;
         const { program, uniforms: declared } = programEntry;
         gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
         gl.viewport(0, 0, this.width, this.height);
-        if (clear !== undefined) {
-            gl.clearColor(...clear);
-            gl.clear(gl.COLOR_BUFFER_BIT);
-        }
         gl.useProgram(program);
         const all = { uFrom: frame.from, uTo: frame.to, uPrevious: frame.previous, ...textures };
         let unit = 0;
