@@ -47,11 +47,11 @@ function windowAxis(size, zoom) {
     return { start: 0.5 * size - halfExtent, step: halfExtent / (0.5 * size) };
 }
 
-// Pairs (from-image index, piece index) for every column or row: the sampled
-// position is a running sum, added to once per pixel as the kernel does, and
-// truncated; the index stops at the last pixel should rounding carry it past.
-function axisTable(size, window, grid) {
-    const table = new Int32Array(2 * size);
+// Pairs (from-image index, piece index) for every column or row, into
+// `table`: the sampled position is a running sum, added to once per pixel as
+// the kernel does, and truncated; the index stops at the last pixel should
+// rounding carry it past.
+function axisTable(table, size, window, grid) {
     let sampled = window.start;
     for (let at = 0; at < size; ++at) {
         table[2 * at] = Math.min(Math.trunc(sampled), size - 1);
@@ -69,11 +69,13 @@ export const transitions = {
             const remaining = 1.0 - position;
             const divisor = 1.0 + 8.0 * frame.parameters['Scale Up 1'];
             const zoom = 1.0 - 0.9 * position * frame.parameters['Piece Dist'];
-            const { width, height } = frame;
-            const columns = frame.table('columns', { width, height: 1, format: 'rg32i' },
-                                        axisTable(width, windowAxis(width, zoom), gridAxis(width, remaining, divisor)));
-            const rows = frame.table('rows', { width: height, height: 1, format: 'rg32i' },
-                                     axisTable(height, windowAxis(height, zoom), gridAxis(height, remaining, divisor)));
+            const { width, height, state } = frame;
+            state.columns ??= new Int32Array(2 * width);
+            state.rows ??= new Int32Array(2 * height);
+            axisTable(state.columns, width, windowAxis(width, zoom), gridAxis(width, remaining, divisor));
+            axisTable(state.rows, height, windowAxis(height, zoom), gridAxis(height, remaining, divisor));
+            const columns = frame.table('columns', { width, height: 1, format: 'rg32i' }, state.columns);
+            const rows = frame.table('rows', { width: height, height: 1, format: 'rg32i' }, state.rows);
             frame.run(programs.main, { uniforms: {}, textures: { uColumns: columns, uRows: rows } });
         },
     },
