@@ -110,20 +110,15 @@ void main() {
 }
 `;
 
-// Texture formats by the name drawings use for their tables.
+// Texture formats by the name drawings use for their tables: internal
+// format, layout, element type and the typed array the data comes in.
 const kTableFormats = {
-    r8ui: ['R8UI', 'RED_INTEGER', 'UNSIGNED_BYTE', Uint8Array, 1],
-    rg8ui: ['RG8UI', 'RG_INTEGER', 'UNSIGNED_BYTE', Uint8Array, 2],
-    rgba8ui: ['RGBA8UI', 'RGBA_INTEGER', 'UNSIGNED_BYTE', Uint8Array, 4],
-    r16ui: ['R16UI', 'RED_INTEGER', 'UNSIGNED_SHORT', Uint16Array, 1],
-    rg16ui: ['RG16UI', 'RG_INTEGER', 'UNSIGNED_SHORT', Uint16Array, 2],
-    r32i: ['R32I', 'RED_INTEGER', 'INT', Int32Array, 1],
-    rg32i: ['RG32I', 'RG_INTEGER', 'INT', Int32Array, 2],
-    rgba32i: ['RGBA32I', 'RGBA_INTEGER', 'INT', Int32Array, 4],
-    r32ui: ['R32UI', 'RED_INTEGER', 'UNSIGNED_INT', Uint32Array, 1],
-    rgba32ui: ['RGBA32UI', 'RGBA_INTEGER', 'UNSIGNED_INT', Uint32Array, 4],
-    r32f: ['R32F', 'RED', 'FLOAT', Float32Array, 1],
-    rgba32f: ['RGBA32F', 'RGBA', 'FLOAT', Float32Array, 4],
+    r8ui: ['R8UI', 'RED_INTEGER', 'UNSIGNED_BYTE', Uint8Array],
+    rg16ui: ['RG16UI', 'RG_INTEGER', 'UNSIGNED_SHORT', Uint16Array],
+    r32i: ['R32I', 'RED_INTEGER', 'INT', Int32Array],
+    rg32i: ['RG32I', 'RG_INTEGER', 'INT', Int32Array],
+    rgba32i: ['RGBA32I', 'RGBA_INTEGER', 'INT', Int32Array],
+    rgba32ui: ['RGBA32UI', 'RGBA_INTEGER', 'UNSIGNED_INT', Uint32Array],
 };
 
 class GpuTransitions {
@@ -276,7 +271,8 @@ class GpuTransitionInstance {
         const inputFormat = bytesPerPixel === 4 ? 'rgba8ui' : 'rgb8ui';
         this.maxTextureSize = limit;
         this.inputs = [this.#frameTexture(inputFormat), this.#frameTexture(inputFormat)];
-        this.previous = this.#frameTexture(inputFormat);
+        // What the output held, only where the drawing keeps some of it.
+        this.previous = drawing.leavesPixelsUnwritten ? this.#frameTexture(inputFormat) : undefined;
         this.output = this.picture('output');
         this.readBuffer = new Uint8Array(width * height * 4);
         // Whatever a drawing keeps between frames beyond its textures.
@@ -312,7 +308,7 @@ class GpuTransitionInstance {
         const gl = this.#owner.gl;
         this.#upload(this.inputs[0], from);
         this.#upload(this.inputs[1], to);
-        if (this.#drawing.leavesPixelsUnwritten && previous !== undefined) this.#upload(this.previous, previous);
+        if (this.previous !== undefined && previous !== undefined) this.#upload(this.previous, previous);
         const frame = new GpuFrame(this, start);
         if (start.mixStep <= 0 || start.mixStep >= 255) {
             this.run(this.#owner.builtIn('copy'), { uniforms: { uCopyTo: start.mixStep >= 255 ? 1 : 0 }, frame });
@@ -363,7 +359,7 @@ class GpuTransitionInstance {
             gl.deleteTexture(texture);
             if (framebuffer) gl.deleteFramebuffer(framebuffer);
         }
-        for (const texture of [...this.inputs, this.previous]) gl.deleteTexture(texture.texture);
+        for (const texture of [...this.inputs, this.previous]) if (texture !== undefined) gl.deleteTexture(texture.texture);
         this.#textures.clear();
         this.#companion.free();
     }
